@@ -1,8 +1,11 @@
+#include "XErrorHandler.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
 int main (int argc, char** argv)
 {
+    quorin::host::installForgivingXErrorHandler();
     juce::ScopedJuceInitialiser_GUI juceInit;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

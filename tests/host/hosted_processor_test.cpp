@@ -1,0 +1,143 @@
+#include "HostedPlugin.h"
+
+#include <pluginterfaces/vst/ivstaudioprocessor.h>
+#include <pluginterfaces/vst/ivstcomponent.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace
+{
+std::uint32_t vst3ParameterId (const juce::HostedAudioProcessorParameter& parameter)
+{
+    return static_cast<std::uint32_t> (parameter.getParameterID().getLargeIntValue());
+}
+
+// The tail as the VST3 component reports it, in samples, before the hosting
+// class turns it back into seconds.
+std::uint32_t tailSamples (juce::AudioPluginInstance& plugin)
+{
+    auto* component = quorin::host::getIComponent (plugin);
+
+    if (component == nullptr)
+        return 0;
+
+    Steinberg::Vst::IAudioProcessor* processor = nullptr;
+
+    if (component->queryInterface (Steinberg::Vst::IAudioProcessor::iid, reinterpret_cast<void**> (&processor)) != Steinberg::kResultOk
+        || processor == nullptr)
+        return 0;
+
+    const auto samples = processor->getTailSamples();
+    processor->release();
+    return samples;
+}
+} // namespace
+
+// The parameter list a DAW builds: the six parameters under stable VST3 IDs,
+// then the framework's own.
+TEST (HostedProcessor, ParameterListInOrderWithStableIds)
+{
+    auto plugin = quorin::host::loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    struct Expected
+    {
+        const char* name;
+        std::uint32_t id;
+        float defaultValue;
+    };
+
+    const Expected expected[] = {
+        { "Melt",        0x00331520u, 0.0f },
+        { "Grime",       0x05E0DEF6u, 0.0f },
+        { "Abyss",       0x058548D8u, 0.0f },
+        { "Mix",         0x0001A65Cu, 1.0f },
+        { "Input Gain",  0x65B82269u, 0.5f },
+        { "Output Gain", 0x340C7020u, 0.5f },
+        { "Bypass",      0x62797073u, 0.0f },
+    };
+
+    const auto& parameters = plugin->getParameters();
+    ASSERT_GE (parameters.size(), static_cast<int> (std::size (expected)));
+
+    for (int i = 0; i < static_cast<int> (std::size (expected)); ++i)
+    {
+        SCOPED_TRACE (expected[i].name);
+        auto* parameter = quorin::host::hostedParameter (*plugin, i);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getName (100), expected[i].name);
+        EXPECT_EQ (vst3ParameterId (*parameter), expected[i].id);
+        EXPECT_FLOAT_EQ (parameter->getDefaultValue(), expected[i].defaultValue);
+        EXPECT_FLOAT_EQ (parameter->getValue(), expected[i].defaultValue);
+        EXPECT_TRUE (parameter->isAutomatable());
+    }
+
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[6]);
+
+    // The framework adds "Program" only to a processor with several programs.
+    if (parameters.size() > 7)
+    {
+        ASSERT_EQ (parameters.size(), 8);
+        auto* program = quorin::host::hostedParameter (*plugin, 7);
+        ASSERT_NE (program, nullptr);
+        EXPECT_EQ (program->getName (100), "Program");
+        EXPECT_EQ (vst3ParameterId (*program), 0x70727374u);
+    }
+}
+
+TEST (HostedProcessor, AcceptsOnlyMatchingMonoOrStereo)
+{
+    auto plugin = quorin::host::loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    using Set = juce::AudioChannelSet;
+
+    struct Case
+    {
+        const char* label;
+        Set in, out;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "mono to mono",     Set::mono(),                Set::mono(),                true },
+        { "stereo to stereo", Set::stereo(),              Set::stereo(),              true },
+        { "mono to stereo",   Set::mono(),                Set::stereo(),              false },
+        { "stereo to mono",   Set::stereo(),              Set::mono(),                false },
+        { "5.1 to 5.1",       Set::create5point1(),       Set::create5point1(),       false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.label);
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+
+        EXPECT_EQ (plugin->setBusesLayout (layout), c.accepted);
+
+        // A refused arrangement leaves the last accepted one in place.
+        const auto current = plugin->getBusesLayout();
+        EXPECT_EQ (current.getMainInputChannelSet(), current.getMainOutputChannelSet());
+        if (c.accepted)
+            EXPECT_EQ (current.getMainOutputChannelSet(), c.out);
+    }
+}
+
+TEST (HostedProcessor, NoLatencyAndATwoSecondTail)
+{
+    for (const auto [rate, samples] : { std::pair { 44100.0, 88200u }, std::pair { 48000.0, 96000u } })
+    {
+        SCOPED_TRACE (rate);
+        auto plugin = quorin::host::loadHostedPlugin (rate, 512);
+        ASSERT_NE (plugin, nullptr);
+
+        plugin->prepareToPlay (rate, 512);
+        EXPECT_EQ (plugin->getLatencySamples(), 0);
+        EXPECT_EQ (tailSamples (*plugin), samples);
+        EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 2.0);
+        plugin->releaseResources();
+    }
+}
