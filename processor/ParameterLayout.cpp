@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include <cmath>
+
 juce::AudioProcessorValueTreeState::ParameterLayout QuorinFXAudioProcessor::createParameterLayout()
 {
     struct Row
@@ -19,6 +21,16 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuorinFXAudioProcessor::crea
         { "outputGain", "Output Gain",  50.0f },
     };
 
+    // The framework's number reader turns "nan" into a NaN, which no range
+    // limit catches; such a text counts as no number at all, like "abc".
+    // Every other text reads exactly as the framework reads it.
+    const auto attributes = juce::AudioParameterFloatAttributes().withValueFromStringFunction (
+        [] (const juce::String& text)
+        {
+            const auto value = text.getFloatValue();
+            return std::isnan (value) ? 0.0f : value;
+        });
+
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;
 
     for (const auto& row : rows)
@@ -26,7 +38,7 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuorinFXAudioProcessor::crea
                                                                        row.name,
                                                                        juce::NormalisableRange<float> (0.0f, 100.0f, 0.1f, 1.0f, false),
                                                                        row.defaultValue,
-                                                                       juce::AudioParameterFloatAttributes()));
+                                                                       attributes));
 
     return { params.begin(), params.end() };
 }

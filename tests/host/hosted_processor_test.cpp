@@ -1,10 +1,12 @@
 #include "HostedPlugin.h"
+#include "../common/LayoutCases.h"
 
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace
@@ -92,31 +94,16 @@ TEST (HostedProcessor, AcceptsOnlyMatchingMonoOrStereo)
     auto plugin = quorin::host::loadHostedPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    using Set = juce::AudioChannelSet;
-
-    struct Case
+    for (const auto& c : quorin::test::layoutCases)
     {
-        const char* label;
-        Set in, out;
-        bool accepted;
-    };
+        // Switching a bus off is bus activation, which the framework's VST3
+        // client always grants: it keeps the processor's buses on and feeds
+        // silence instead. Only speaker arrangements reach the layout rule.
+        if (c.in.isDisabled() || c.out.isDisabled())
+            continue;
 
-    const Case cases[] = {
-        { "mono to mono",     Set::mono(),                Set::mono(),                true },
-        { "stereo to stereo", Set::stereo(),              Set::stereo(),              true },
-        { "mono to stereo",   Set::mono(),                Set::stereo(),              false },
-        { "stereo to mono",   Set::stereo(),              Set::mono(),                false },
-        { "5.1 to 5.1",       Set::create5point1(),       Set::create5point1(),       false },
-    };
-
-    for (const auto& c : cases)
-    {
         SCOPED_TRACE (c.label);
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (c.in);
-        layout.outputBuses.add (c.out);
-
-        EXPECT_EQ (plugin->setBusesLayout (layout), c.accepted);
+        EXPECT_EQ (plugin->setBusesLayout (quorin::test::toLayout (c)), c.accepted);
 
         // A refused arrangement leaves the last accepted one in place.
         const auto current = plugin->getBusesLayout();
@@ -140,4 +127,33 @@ TEST (HostedProcessor, NoLatencyAndATwoSecondTail)
         EXPECT_DOUBLE_EQ (plugin->getTailLengthSeconds(), 2.0);
         plugin->releaseResources();
     }
+}
+
+// Text typed into the host's parameter field, and the text it shows back.
+TEST (HostedProcessor, ParameterTextBothWays)
+{
+    auto plugin = quorin::host::loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    auto* mix = plugin->getParameters()[3];
+
+    struct Case
+    {
+        const char* text;
+        float normalised;
+    };
+
+    const Case cases[] = { { "150", 1.0f }, { "-3", 0.0f }, { "abc", 0.0f }, { "45.7", 0.457f }, { "nan", 0.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto value = mix->getValueForText (c.text);
+        EXPECT_TRUE (std::isfinite (value));
+        EXPECT_FLOAT_EQ (value, c.normalised);
+    }
+
+    EXPECT_EQ (mix->getText (0.4567f, 1024), "45.7");
+    EXPECT_EQ (mix->getText (0.0f, 1024), "0.0");
+    EXPECT_EQ (mix->getText (1.0f, 1024), "100.0");
 }
