@@ -113,6 +113,22 @@ TEST (HostedProcessor, AcceptsOnlyMatchingMonoOrStereo)
     }
 }
 
+// An effect without MIDI shows the host no event bus at all.
+TEST (HostedProcessor, AudioBusesOnly)
+{
+    auto plugin = quorin::host::loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+
+    auto* component = quorin::host::getIComponent (*plugin);
+    ASSERT_NE (component, nullptr);
+
+    using namespace Steinberg::Vst;
+    EXPECT_EQ (component->getBusCount (kAudio, kInput), 1);
+    EXPECT_EQ (component->getBusCount (kAudio, kOutput), 1);
+    EXPECT_EQ (component->getBusCount (kEvent, kInput), 0);
+    EXPECT_EQ (component->getBusCount (kEvent, kOutput), 0);
+}
+
 TEST (HostedProcessor, NoLatencyAndATwoSecondTail)
 {
     for (const auto [rate, samples] : { std::pair { 44100.0, 88200u }, std::pair { 48000.0, 96000u } })
