@@ -85,6 +85,13 @@ protected:
 
         factory = getFactory();
         ASSERT_NE (factory, nullptr);
+
+        // This framework version hands out one shared factory per module,
+        // adding a reference on each call, rather than a new one each time.
+        auto* again = getFactory();
+        EXPECT_EQ (again, factory);
+        if (again != nullptr)
+            again->release();
     }
 
     void TearDown() override
