@@ -1,0 +1,25 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+#include <optional>
+
+// Checks on a stored state before the framework's readers see it. A host hands
+// back whatever its project file holds, and those readers trust their input in
+// ways that a damaged or hostile blob turns into a crash or a non-finite value.
+namespace StateBlobGuards
+{
+    // True when the XML text (the first numBytes bytes, or up to a zero byte) is
+    // whole UTF-8, holds no "<!" construct (DTD, comment, CDATA: never part of a
+    // state this plug-in writes) and nests elements no deeper than maxDepth.
+    // The framework's XML reader recurses once per level and decodes UTF-8
+    // without checking where a character ends.
+    bool isSafeXmlText (const char* text, size_t numBytes, int maxDepth);
+
+    // The value to store in place of a parameter's "value" text, or nothing when
+    // the framework reads the text safely. Text that reads as not-a-number is
+    // treated like text that holds no number (0); text that reads beyond the
+    // float range, infinities included, is limited to the range's ends.
+    std::optional<double> replacementForValueText (const juce::String& text, juce::Range<float> range);
+} // namespace StateBlobGuards
