@@ -192,35 +192,39 @@ void checkFactory (Checks& checks, IPluginFactory& factory)
     }
 }
 
+// Creates and initialises one of the module's classes, as the host's first
+// step with each object.
+template <typename Interface>
+IPtr<Interface> createInitialised (Checks& checks, IPluginFactory& factory, const ClassId& classId, const std::string& name)
+{
+    Interface* object = nullptr;
+    const auto created = factory.createInstance (reinterpret_cast<const char*> (classId.data()), Interface::iid,
+                                                 reinterpret_cast<void**> (&object));
+    if (! checks.require (created == kResultOk && object != nullptr, name + " created"))
+        return {};
+    auto result = owned (object);
+    if (! checks.require (result->initialize (nullptr) == kResultOk, name + " initialised"))
+        return {};
+    return result;
+}
+
 bool createPlugin (Checks& checks, IPluginFactory& factory, Plugin& plugin)
 {
-    Vst::IComponent* component = nullptr;
-    if (! checks.require (factory.createInstance (reinterpret_cast<const char*> (audioComponentId.data()), Vst::IComponent::iid,
-                                                  reinterpret_cast<void**> (&component)) == kResultOk
-                              && component != nullptr,
-                          "audio component created"))
-        return false;
-    plugin.component = owned (component);
-    if (! checks.require (component->initialize (nullptr) == kResultOk, "audio component initialised"))
+    plugin.component = createInitialised<Vst::IComponent> (checks, factory, audioComponentId, "audio component");
+    if (! plugin.component)
         return false;
 
     TUID controllerClass {};
-    checks.expect (component->getControllerClassId (controllerClass) == kResultOk
+    checks.expect (plugin.component->getControllerClassId (controllerClass) == kResultOk
                        && sameId (controllerClass, controllerId),
                    "component names the controller class");
 
-    Vst::IEditController* controller = nullptr;
-    if (! checks.require (factory.createInstance (reinterpret_cast<const char*> (controllerId.data()), Vst::IEditController::iid,
-                                                  reinterpret_cast<void**> (&controller)) == kResultOk
-                              && controller != nullptr,
-                          "edit controller created"))
-        return false;
-    plugin.controller = owned (controller);
-    if (! checks.require (controller->initialize (nullptr) == kResultOk, "edit controller initialised"))
+    plugin.controller = createInitialised<Vst::IEditController> (checks, factory, controllerId, "edit controller");
+    if (! plugin.controller)
         return false;
 
-    plugin.componentPoint = FUnknownPtr<Vst::IConnectionPoint> (component);
-    plugin.controllerPoint = FUnknownPtr<Vst::IConnectionPoint> (controller);
+    plugin.componentPoint = FUnknownPtr<Vst::IConnectionPoint> (plugin.component);
+    plugin.controllerPoint = FUnknownPtr<Vst::IConnectionPoint> (plugin.controller);
     return checks.require (plugin.componentPoint && plugin.controllerPoint
                                && plugin.componentPoint->connect (plugin.controllerPoint) == kResultOk
                                && plugin.controllerPoint->connect (plugin.componentPoint) == kResultOk,
