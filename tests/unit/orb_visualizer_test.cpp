@@ -134,6 +134,22 @@ TEST (OrbVisualizer, TintShowsTheBaseColourAndStopsAtThirtyPercent)
     }
 }
 
+// At phase 0 the third ripple stands 40% out, 75 pixels from the centre; it
+// and the second appear only once the level passes 0.01.
+TEST (OrbVisualizer, ThreeRipplesOnlyAboveOnePercentLevel)
+{
+    const auto picture = asPng (blackPicture (64));
+
+    const auto rippleAt75 = [&picture] (float level) {
+        TestOrb orb (picture);
+        orb.feed (level, 0.5f, 0.0f, 0.0f);
+        return static_cast<int> (renderOrb (orb).getPixelAt (130, 204).getRed());
+    };
+
+    EXPECT_LE (rippleAt75 (0.01f), 1);
+    EXPECT_GE (rippleAt75 (0.011f), 4);
+}
+
 // The picture is scaled to 1.4 orb diameters around the centre: for the
 // 260-pixel orb that is the integer rectangle (-44, -44, 349, 349). Compared
 // with the checker drawn there directly, in a ring of the body that only the

@@ -210,4 +210,10 @@ TEST (PresetBar, SelectedAndHoveredCellIsDrawnSelected)
     const auto image = component_pixels::render (f.bar, background);
     component_pixels::savePng (image, "preset_bar_selected_and_hovered");
     EXPECT_EQ (lookOf (image, 0), CellLook::selected);
+
+    f.bar.mouseMove (mouseAt (f.bar, 160, 10));
+    const auto hovered = component_pixels::render (f.bar, background);
+    component_pixels::savePng (hovered, "preset_bar_hovered");
+    EXPECT_EQ (lookOf (hovered, 0), CellLook::selected);
+    EXPECT_EQ (lookOf (hovered, 156), CellLook::hovered);
 }
