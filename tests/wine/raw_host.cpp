@@ -4,8 +4,10 @@
 // reference audio that the Windows run compares against.
 //
 //   raw_host <module binary> [--write-reference FILE | --reference FILE]
+//            [--editor-snapshot FILE.bmp]   (Windows, with a display)
 
 #include "Checks.h"
+#include "EditorWindow.h"
 #include "PluginModule.h"
 #include "ReferenceBlock.h"
 #include "VersionResource.h"
@@ -439,14 +441,28 @@ void checkVersionResource (Checks& checks, void* moduleHandle)
 
 int main (int argc, char** argv)
 {
-    if (argc != 2 && argc != 4)
+    std::string modulePath, referenceToWrite, referenceToRead, editorSnapshot;
+    bool usageOk = argc >= 2 && argc % 2 == 0;
+    if (usageOk)
+        modulePath = argv[1];
+    for (int i = 2; usageOk && i + 1 < argc; i += 2)
     {
-        std::fprintf (stderr, "usage: %s <module binary> [--write-reference FILE | --reference FILE]\n", argv[0]);
+        const std::string option = argv[i];
+        if (option == "--write-reference")
+            referenceToWrite = argv[i + 1];
+        else if (option == "--reference")
+            referenceToRead = argv[i + 1];
+        else if (option == "--editor-snapshot")
+            editorSnapshot = argv[i + 1];
+        else
+            usageOk = false;
+    }
+    if (! usageOk)
+    {
+        std::fprintf (stderr, "usage: %s <module binary> [--write-reference FILE | --reference FILE] "
+                              "[--editor-snapshot FILE.bmp]\n", argv[0]);
         return 2;
     }
-    const std::string modulePath = argv[1];
-    const std::string mode = argc == 4 ? argv[2] : "";
-    const std::string referencePath = argc == 4 ? argv[3] : "";
 
     Checks checks;
     {
@@ -465,10 +481,17 @@ int main (int argc, char** argv)
                 checkParameters (checks, *plugin.controller);
                 checkDefaultState (checks, *plugin.component);
 
-                if (mode == "--write-reference")
-                    writeReference (checks, plugin, referencePath);
-                else if (mode == "--reference")
-                    compareWithReference (checks, plugin, referencePath);
+                if (! referenceToWrite.empty())
+                    writeReference (checks, plugin, referenceToWrite);
+                else if (! referenceToRead.empty())
+                    compareWithReference (checks, plugin, referenceToRead);
+
+               #if defined (_WIN32)
+                if (! editorSnapshot.empty())
+                    checkEditor (checks, *plugin.controller, editorSnapshot);
+               #else
+                checks.expect (editorSnapshot.empty(), "the editor check runs on Windows only");
+               #endif
             }
         }
 

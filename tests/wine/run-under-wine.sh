@@ -15,4 +15,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
 fi
 
-exec wine "$@"
+status=0
+wine "$@" || status=$?
+# Leave no server behind: the next run may come with another display.
+wineserver -w
+exit "$status"
