@@ -26,4 +26,6 @@ export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_config asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORIN_SANITIZE=ON
 
+bash "$repo_root/scripts/test-windows.sh"
+
 echo "All tests passed."
