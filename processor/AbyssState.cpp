@@ -147,76 +147,114 @@ void process (AbyssState& state, float* const* channels, int numChannels, int nu
     const std::int32_t m0 = state.allpassSize[0], m1 = state.allpassSize[1];
     std::int32_t j0 = state.allpassIndex[0], j1 = state.allpassIndex[1];
 
-    for (int i = 0; i < numSamples; ++i)
+    // The block runs in stretches within which no line index wraps; inside a
+    // stretch every index simply moves on by one per sample, which is what the
+    // remainder would give, without a compare per index and sample.
+    for (int i = 0; i < numSamples;)
     {
-        float inL = 0.0f;
-        float inR = 0.0f;
-
-        if (out0 != nullptr)
-        {
-            inL = out0[i];
-            inR = out1 != nullptr ? out1[i] : inL;
-        }
-
-        // Every index below stays in 0..size-1 and moves by one, so a single
-        // compare-and-wrap gives the same index as the remainder.
         std::int32_t preRead = preWrite - preDelay + preSize;
         if (preRead >= preSize)
             preRead -= preSize;
 
-        const float pL = preL[preRead];
-        const float pR = preR[preRead];
-        preL[preWrite] = inL;
-        preR[preWrite] = inR;
-        if (++preWrite == preSize)
-            preWrite = 0;
+        int run = numSamples - i;
+        run = std::min (run, preSize - preWrite);
+        run = std::min (run, preSize - preRead);
+        run = std::min ({ run, n0 - k0, n1 - k1, n2 - k2, n3 - k3, m0 - j0, m1 - j1 });
 
-        float sL = 0.0f;
-        float sR = 0.0f;
+        float* const writeL = preL + preWrite;
+        float* const writeR = preR + preWrite;
+        const float* const readL = preL + preRead;
+        const float* const readR = preR + preRead;
+        float* const comb0L = c0L + k0;
+        float* const comb1L = c1L + k1;
+        float* const comb2L = c2L + k2;
+        float* const comb3L = c3L + k3;
+        float* const comb0R = c0R + k0;
+        float* const comb1R = c1R + k1;
+        float* const comb2R = c2R + k2;
+        float* const comb3R = c3R + k3;
+        float* const pass0L = a0L + j0;
+        float* const pass1L = a1L + j1;
+        float* const pass0R = a0R + j0;
+        float* const pass1R = a1R + j1;
+        float* const left = out0 != nullptr ? out0 + i : nullptr;
+        float* const right = out1 != nullptr ? out1 + i : nullptr;
 
-        const auto comb = [&] (float* lineL, float* lineR, std::int32_t& index, std::int32_t size, float& filterL, float& filterR)
+        for (int t = 0; t < run; ++t)
         {
-            const float oL = lineL[index];
-            const float oR = lineR[index];
-            sL = sL + oL;
-            sR = sR + oR;
-            filterL = (oL - filterL) * damping + filterL;
-            filterR = (oR - filterR) * damping + filterR;
-            lineL[index] = filterL * feedback + pL;
-            lineR[index] = filterR * feedback + pR;
-            if (++index == size)
-                index = 0;
-        };
+            float inL = 0.0f;
+            float inR = 0.0f;
 
-        comb (c0L, c0R, k0, n0, f0L, f0R);
-        comb (c1L, c1R, k1, n1, f1L, f1R);
-        comb (c2L, c2R, k2, n2, f2L, f2R);
-        comb (c3L, c3R, k3, n3, f3L, f3R);
+            if (left != nullptr)
+            {
+                inL = left[t];
+                inR = right != nullptr ? right[t] : inL;
+            }
 
-        float uL = sL * 0.25f;
-        float uR = sR * 0.25f;
+            const float pL = readL[t];
+            const float pR = readR[t];
+            writeL[t] = inL;
+            writeR[t] = inR;
 
-        const auto allpass = [&] (float* lineL, float* lineR, std::int32_t& index, std::int32_t size)
-        {
-            const float bL = lineL[index];
-            const float bR = lineR[index];
-            lineL[index] = g * bL + uL;
-            lineR[index] = g * bR + uR;
-            uL = minusG * uL + bL;
-            uR = minusG * uR + bR;
-            if (++index == size)
-                index = 0;
-        };
+            float sL = 0.0f;
+            float sR = 0.0f;
 
-        allpass (a0L, a0R, j0, m0);
-        allpass (a1L, a1R, j1, m1);
+            const auto comb = [&] (float* lineL, float* lineR, float& filterL, float& filterR)
+            {
+                const float oL = lineL[t];
+                const float oR = lineR[t];
+                sL = sL + oL;
+                sR = sR + oR;
+                filterL = (oL - filterL) * damping + filterL;
+                filterR = (oR - filterR) * damping + filterR;
+                lineL[t] = filterL * feedback + pL;
+                lineR[t] = filterR * feedback + pR;
+            };
 
-        if (out0 != nullptr)
-        {
-            out0[i] = uL * wet + inL;
-            if (out1 != nullptr)
-                out1[i] = uR * wet + inR;
+            comb (comb0L, comb0R, f0L, f0R);
+            comb (comb1L, comb1R, f1L, f1R);
+            comb (comb2L, comb2R, f2L, f2R);
+            comb (comb3L, comb3R, f3L, f3R);
+
+            float uL = sL * 0.25f;
+            float uR = sR * 0.25f;
+
+            const auto allpass = [&] (float* lineL, float* lineR)
+            {
+                const float bL = lineL[t];
+                const float bR = lineR[t];
+                lineL[t] = g * bL + uL;
+                lineR[t] = g * bR + uR;
+                uL = minusG * uL + bL;
+                uR = minusG * uR + bR;
+            };
+
+            allpass (pass0L, pass0R);
+            allpass (pass1L, pass1R);
+
+            if (left != nullptr)
+            {
+                left[t] = uL * wet + inL;
+                if (right != nullptr)
+                    right[t] = uR * wet + inR;
+            }
         }
+
+        const auto advance = [run] (std::int32_t& index, std::int32_t size)
+        {
+            index += run;
+            if (index == size)
+                index = 0;
+        };
+
+        advance (preWrite, preSize);
+        advance (k0, n0);
+        advance (k1, n1);
+        advance (k2, n2);
+        advance (k3, n3);
+        advance (j0, m0);
+        advance (j1, m1);
+        i += run;
     }
 
     state.preDelayWritePos = preWrite;

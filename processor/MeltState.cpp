@@ -2,6 +2,7 @@
 
 #include "SampleRateGuard.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -72,61 +73,77 @@ void process (MeltState& state, float* const* channels, int numChannels, int num
     double y0 = state.filterState[0];
     double y1 = state.filterState[1];
 
-    for (int i = 0; i < numSamples; ++i)
+    // The oscillator does not depend on the audio, so its sines are worked out
+    // a batch ahead: the loop that carries the filters then has no call in it
+    // and keeps its state in registers.
+    constexpr int batchLength = 64;
+    double sines[batchLength];
+
+    for (int batchStart = 0; batchStart < numSamples; batchStart += batchLength)
     {
-        const double sine = sweeping ? std::sin (phase * twoPi) : 0.0;
+        const int count = std::min (batchLength, numSamples - batchStart);
 
-        phase += phaseIncrement;
-        if (phase >= 1.0)
-            phase -= 1.0;
-
-        double delay = sine * depth + baseDelay;
-        if (delay < 0.5)
-            delay = 0.5;
-        else if (delay > upperDelay)
-            delay = upperDelay;
-
-        if (out0 != nullptr)
+        for (int j = 0; j < count; ++j)
         {
-            double readPosition = static_cast<double> (writePosition) - delay;
-            if (readPosition < 0.0)
-                readPosition += lengthAsDouble;
+            sines[j] = sweeping ? std::sin (phase * twoPi) : 0.0;
 
-            // readPosition lies in [0, length], so one compare-and-wrap is the
-            // same as the remainder for both indices.
-            const int whole = static_cast<int> (readPosition);
-            const double fraction = readPosition - static_cast<double> (whole);
-            int indexA = whole;
-            if (indexA >= length)
-                indexA -= length;
-            int indexB = whole + 1;
-            if (indexB >= length)
-                indexB -= length;
-
-            {
-                const float x = out0[i];
-                line0[writePosition] = x;
-                const float a = line0[indexA];
-                const float b = line0[indexB];
-                const float v = static_cast<float> (static_cast<double> (a) + static_cast<double> (b - a) * fraction);
-                y0 = (static_cast<double> (v) - y0) * k + y0;
-                out0[i] = static_cast<float> (y0);
-            }
-
-            if (out1 != nullptr)
-            {
-                const float x = out1[i];
-                line1[writePosition] = x;
-                const float a = line1[indexA];
-                const float b = line1[indexB];
-                const float v = static_cast<float> (static_cast<double> (a) + static_cast<double> (b - a) * fraction);
-                y1 = (static_cast<double> (v) - y1) * k + y1;
-                out1[i] = static_cast<float> (y1);
-            }
+            phase += phaseIncrement;
+            if (phase >= 1.0)
+                phase -= 1.0;
         }
 
-        if (++writePosition == length)
-            writePosition = 0;
+        for (int j = 0; j < count; ++j)
+        {
+            const int i = batchStart + j;
+
+            double delay = sweeping ? sines[j] * depth + baseDelay : baseDelay;
+            if (delay < 0.5)
+                delay = 0.5;
+            else if (delay > upperDelay)
+                delay = upperDelay;
+
+            if (out0 != nullptr)
+            {
+                double readPosition = static_cast<double> (writePosition) - delay;
+                if (readPosition < 0.0)
+                    readPosition += lengthAsDouble;
+
+                // readPosition lies in [0, length], so one compare-and-wrap is
+                // the same as the remainder for both indices.
+                const int whole = static_cast<int> (readPosition);
+                const double fraction = readPosition - static_cast<double> (whole);
+                int indexA = whole;
+                if (indexA >= length)
+                    indexA -= length;
+                int indexB = whole + 1;
+                if (indexB >= length)
+                    indexB -= length;
+
+                {
+                    const float x = out0[i];
+                    line0[writePosition] = x;
+                    const float a = line0[indexA];
+                    const float b = line0[indexB];
+                    const float v = static_cast<float> (static_cast<double> (a) + static_cast<double> (b - a) * fraction);
+                    y0 = (static_cast<double> (v) - y0) * k + y0;
+                    out0[i] = static_cast<float> (y0);
+                }
+
+                if (out1 != nullptr)
+                {
+                    const float x = out1[i];
+                    line1[writePosition] = x;
+                    const float a = line1[indexA];
+                    const float b = line1[indexB];
+                    const float v = static_cast<float> (static_cast<double> (a) + static_cast<double> (b - a) * fraction);
+                    y1 = (static_cast<double> (v) - y1) * k + y1;
+                    out1[i] = static_cast<float> (y1);
+                }
+            }
+
+            if (++writePosition == length)
+                writePosition = 0;
+        }
     }
 
     state.writePosition = writePosition;
