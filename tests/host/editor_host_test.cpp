@@ -1,0 +1,145 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <thread>
+
+using namespace quorin::host;
+
+namespace
+{
+bool haveDisplay() { return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty(); }
+
+// Shows the host's window for the view on screen, which makes the host attach
+// the plug-in's editor to it, and lets the event loop run so that both sides'
+// timers tick and the window paints.
+void showFor (juce::AudioProcessorEditor& window, int milliseconds)
+{
+    window.setVisible (true);
+    window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+// Plays a sine through the plug-in on its own thread, as a host's audio thread
+// does, until stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread (juce::AudioPluginInstance& p) : plugin (p), thread ([this] { run(); }) {}
+
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        running = false;
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+    int blocks() const { return processed.load(); }
+    bool allFinite() const { return finite.load(); }
+
+private:
+    void run()
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        float phase = 0.0f;
+
+        while (running)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, phase += 0.0627f)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.5f * std::sin (phase));
+
+            plugin.processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        finite = false;
+
+            ++processed;
+            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+        }
+    }
+
+    juce::AudioPluginInstance& plugin;
+    std::atomic<bool> running { true };
+    std::atomic<int> processed { 0 };
+    std::atomic<bool> finite { true };
+    std::thread thread;
+};
+} // namespace
+
+// The view opens at the editor's fixed size; while it lives the plug-in makes
+// no second one, and once it is closed the next open succeeds.
+TEST (HostedEditor, OpensAtTheFixedSizeAndOnlyOnceAtATime)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display; run under xvfb-run";
+
+    auto plugin = loadHostedPlugin();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_TRUE (plugin->hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getWidth(), 860);
+    EXPECT_EQ (window->getHeight(), 660);
+    EXPECT_EQ (plugin->getActiveEditor(), window.get());
+
+    showFor (*window, 100);
+    EXPECT_EQ (window->getWidth(), 860);
+    EXPECT_EQ (window->getHeight(), 660);
+    EXPECT_EQ (window->getNumChildComponents(), 1) << "the plug-in's view is embedded in the host's window";
+
+    // The host's side hands back the open view...
+    EXPECT_EQ (plugin->createEditorIfNeeded(), window.get());
+
+    // ...and asked directly for another view, the plug-in refuses to make a second editor.
+    std::unique_ptr<juce::AudioProcessorEditor> second (plugin->createEditor());
+    EXPECT_EQ (second, nullptr);
+
+    window.reset();
+    EXPECT_EQ (plugin->getActiveEditor(), nullptr);
+
+    std::unique_ptr<juce::AudioProcessorEditor> reopened (plugin->createEditorIfNeeded());
+    ASSERT_NE (reopened, nullptr);
+    EXPECT_EQ (reopened->getWidth(), 860);
+    EXPECT_EQ (reopened->getHeight(), 660);
+}
+
+// Opening and closing the view while audio runs on another thread, with the
+// editor's and the orb's timers ticking in between.
+TEST (HostedEditor, OpeningAndClosingWhileAudioRunsIsSafe)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display; run under xvfb-run";
+
+    auto plugin = loadHostedPlugin (44100.0, 256);
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (44100.0, 256);
+    plugin->setCurrentProgram (5);
+
+    AudioThread audio (*plugin);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr) << "round " << round;
+        showFor (*window, 150);
+        window.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    audio.stop();
+    plugin->releaseResources();
+
+    EXPECT_GT (audio.blocks(), 0);
+    EXPECT_TRUE (audio.allFinite());
+}
