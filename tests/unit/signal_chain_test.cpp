@@ -278,17 +278,25 @@ TEST (SignalChain, RecoversFromNonFiniteInput)
             processor.prepareToPlay (48000.0, 480);
             setKnobs (processor, settings);
 
+            // The plain model shows the fault being mended: it never recovers.
+            quorin::reference::Chain model;
+            model.prepare (48000.0);
+
             juce::AudioBuffer<float> buffer (2, 480);
             quorin::signals::fill (buffer, 1);
             buffer.setSample (0, 100, poison);
             buffer.setSample (1, 300, poison);
+            juce::AudioBuffer<float> modelBuffer (buffer);
             runBlock (processor, buffer);
+            model.process (modelBuffer, knobs (processor));
 
             // One second of finite input; the second half must be clean.
             for (int block = 0; block < 100; ++block)
             {
                 quorin::signals::fill (buffer, block + 2);
+                modelBuffer.makeCopyOf (buffer);
                 const float level = runBlock (processor, buffer);
+                model.process (modelBuffer, knobs (processor));
 
                 if (block >= 50)
                 {
@@ -296,6 +304,8 @@ TEST (SignalChain, RecoversFromNonFiniteInput)
                     ASSERT_TRUE (std::isfinite (level));
                 }
             }
+
+            EXPECT_FALSE (quorin::signals::allFinite (modelBuffer));
         }
     }
 }
