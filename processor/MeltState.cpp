@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <emmintrin.h>
+
 namespace
 {
 constexpr double twoPi = juce::MathConstants<double>::twoPi;
@@ -71,7 +73,8 @@ void process (MeltState& state, float* const* channels, int numChannels, int num
     int writePosition = state.writePosition;
     double phase = state.lfoPhase;
     double y0 = state.filterState[0];
-    double y1 = state.filterState[1];
+    __m128d y = _mm_set_pd (state.filterState[1], state.filterState[0]);
+    const __m128d coefficient = _mm_set1_pd (k);
 
     // The oscillator does not depend on the audio, so its sines are worked out
     // a batch ahead: the loop that carries the filters then has no call in it
@@ -119,6 +122,22 @@ void process (MeltState& state, float* const* channels, int numChannels, int num
                 if (indexB >= length)
                     indexB -= length;
 
+                if (out1 != nullptr)
+                {
+                    // Both channels in the two lanes of one register: each lane
+                    // does exactly the scalar steps, in the same precisions.
+                    line0[writePosition] = out0[i];
+                    line1[writePosition] = out1[i];
+                    const __m128 a = _mm_unpacklo_ps (_mm_load_ss (line0 + indexA), _mm_load_ss (line1 + indexA));
+                    const __m128 b = _mm_unpacklo_ps (_mm_load_ss (line0 + indexB), _mm_load_ss (line1 + indexB));
+                    const __m128d v = _mm_add_pd (_mm_cvtps_pd (a), _mm_mul_pd (_mm_cvtps_pd (_mm_sub_ps (b, a)), _mm_set1_pd (fraction)));
+                    const __m128d vAsFloat = _mm_cvtps_pd (_mm_cvtpd_ps (v));
+                    y = _mm_add_pd (_mm_mul_pd (_mm_sub_pd (vAsFloat, y), coefficient), y);
+                    const __m128 out = _mm_cvtpd_ps (y);
+                    _mm_store_ss (out0 + i, out);
+                    _mm_store_ss (out1 + i, _mm_shuffle_ps (out, out, 1));
+                }
+                else
                 {
                     const float x = out0[i];
                     line0[writePosition] = x;
@@ -127,17 +146,6 @@ void process (MeltState& state, float* const* channels, int numChannels, int num
                     const float v = static_cast<float> (static_cast<double> (a) + static_cast<double> (b - a) * fraction);
                     y0 = (static_cast<double> (v) - y0) * k + y0;
                     out0[i] = static_cast<float> (y0);
-                }
-
-                if (out1 != nullptr)
-                {
-                    const float x = out1[i];
-                    line1[writePosition] = x;
-                    const float a = line1[indexA];
-                    const float b = line1[indexB];
-                    const float v = static_cast<float> (static_cast<double> (a) + static_cast<double> (b - a) * fraction);
-                    y1 = (static_cast<double> (v) - y1) * k + y1;
-                    out1[i] = static_cast<float> (y1);
                 }
             }
 
@@ -148,8 +156,15 @@ void process (MeltState& state, float* const* channels, int numChannels, int num
 
     state.writePosition = writePosition;
     state.lfoPhase = phase;
-    state.filterState[0] = y0;
-    state.filterState[1] = y1;
+    if (out1 != nullptr)
+    {
+        _mm_store_sd (&state.filterState[0], y);
+        _mm_storeh_pd (&state.filterState[1], y);
+    }
+    else
+    {
+        state.filterState[0] = y0;
+    }
 }
 
 void clearNonFiniteMemory (MeltState& state) noexcept
