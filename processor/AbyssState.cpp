@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <xmmintrin.h>
+
 namespace
 {
 constexpr double twoPi = 6.283185307179586476925286766559;
@@ -51,6 +53,23 @@ void clearNonFinite (std::vector<float>& line) noexcept
 {
     for (auto& value : line)
         clearNonFinite (value);
+}
+
+// A left and a right value in lanes 0 and 1.
+inline __m128 pair (float left, float right) noexcept
+{
+    return _mm_unpacklo_ps (_mm_set_ss (left), _mm_set_ss (right));
+}
+
+inline __m128 loadPair (const float* left, const float* right) noexcept
+{
+    return _mm_unpacklo_ps (_mm_load_ss (left), _mm_load_ss (right));
+}
+
+inline void storePair (float* left, float* right, __m128 lanes) noexcept
+{
+    _mm_store_ss (left, lanes);
+    _mm_store_ss (right, _mm_shuffle_ps (lanes, lanes, 1));
 }
 } // namespace
 
@@ -137,8 +156,18 @@ void process (AbyssState& state, float* const* channels, int numChannels, int nu
     float* const c3R = state.combR[3].data();
     const std::int32_t n0 = state.combSize[0], n1 = state.combSize[1], n2 = state.combSize[2], n3 = state.combSize[3];
     std::int32_t k0 = state.combIndex[0], k1 = state.combIndex[1], k2 = state.combIndex[2], k3 = state.combIndex[3];
-    float f0L = state.combFilterL[0], f1L = state.combFilterL[1], f2L = state.combFilterL[2], f3L = state.combFilterL[3];
-    float f0R = state.combFilterR[0], f1R = state.combFilterR[1], f2R = state.combFilterR[2], f3R = state.combFilterR[3];
+    // Left in lane 0, right in lane 1: each lane does exactly the scalar
+    // single-precision steps, so both halves are computed at once.
+    __m128 filter0 = pair (state.combFilterL[0], state.combFilterR[0]);
+    __m128 filter1 = pair (state.combFilterL[1], state.combFilterR[1]);
+    __m128 filter2 = pair (state.combFilterL[2], state.combFilterR[2]);
+    __m128 filter3 = pair (state.combFilterL[3], state.combFilterR[3]);
+    const __m128 dampingLanes = _mm_set1_ps (damping);
+    const __m128 feedbackLanes = _mm_set1_ps (feedback);
+    const __m128 gLanes = _mm_set1_ps (g);
+    const __m128 minusGLanes = _mm_set1_ps (minusG);
+    const __m128 quarterLanes = _mm_set1_ps (0.25f);
+    const __m128 wetLanes = _mm_set1_ps (wet);
 
     float* const a0L = state.allpassL[0].data();
     float* const a1L = state.allpassL[1].data();
@@ -191,42 +220,33 @@ void process (AbyssState& state, float* const* channels, int numChannels, int nu
                 inR = right != nullptr ? right[t] : inL;
             }
 
-            const float pL = readL[t];
-            const float pR = readR[t];
+            const __m128 in = pair (inL, inR);
+            const __m128 p = loadPair (readL + t, readR + t);
             writeL[t] = inL;
             writeR[t] = inR;
 
-            float sL = 0.0f;
-            float sR = 0.0f;
+            __m128 sum = _mm_setzero_ps();
 
-            const auto comb = [&] (float* lineL, float* lineR, float& filterL, float& filterR)
+            const auto comb = [&] (float* lineL, float* lineR, __m128& filter)
             {
-                const float oL = lineL[t];
-                const float oR = lineR[t];
-                sL = sL + oL;
-                sR = sR + oR;
-                filterL = (oL - filterL) * damping + filterL;
-                filterR = (oR - filterR) * damping + filterR;
-                lineL[t] = filterL * feedback + pL;
-                lineR[t] = filterR * feedback + pR;
+                const __m128 o = loadPair (lineL + t, lineR + t);
+                sum = _mm_add_ps (sum, o);
+                filter = _mm_add_ps (_mm_mul_ps (_mm_sub_ps (o, filter), dampingLanes), filter);
+                storePair (lineL + t, lineR + t, _mm_add_ps (_mm_mul_ps (filter, feedbackLanes), p));
             };
 
-            comb (comb0L, comb0R, f0L, f0R);
-            comb (comb1L, comb1R, f1L, f1R);
-            comb (comb2L, comb2R, f2L, f2R);
-            comb (comb3L, comb3R, f3L, f3R);
+            comb (comb0L, comb0R, filter0);
+            comb (comb1L, comb1R, filter1);
+            comb (comb2L, comb2R, filter2);
+            comb (comb3L, comb3R, filter3);
 
-            float uL = sL * 0.25f;
-            float uR = sR * 0.25f;
+            __m128 u = _mm_mul_ps (sum, quarterLanes);
 
             const auto allpass = [&] (float* lineL, float* lineR)
             {
-                const float bL = lineL[t];
-                const float bR = lineR[t];
-                lineL[t] = g * bL + uL;
-                lineR[t] = g * bR + uR;
-                uL = minusG * uL + bL;
-                uR = minusG * uR + bR;
+                const __m128 b = loadPair (lineL + t, lineR + t);
+                storePair (lineL + t, lineR + t, _mm_add_ps (_mm_mul_ps (gLanes, b), u));
+                u = _mm_add_ps (_mm_mul_ps (minusGLanes, u), b);
             };
 
             allpass (pass0L, pass0R);
@@ -234,9 +254,10 @@ void process (AbyssState& state, float* const* channels, int numChannels, int nu
 
             if (left != nullptr)
             {
-                left[t] = uL * wet + inL;
+                const __m128 out = _mm_add_ps (_mm_mul_ps (u, wetLanes), in);
+                left[t] = _mm_cvtss_f32 (out);
                 if (right != nullptr)
-                    right[t] = uR * wet + inR;
+                    right[t] = _mm_cvtss_f32 (_mm_shuffle_ps (out, out, 1));
             }
         }
 
@@ -262,14 +283,10 @@ void process (AbyssState& state, float* const* channels, int numChannels, int nu
     state.combIndex[1] = k1;
     state.combIndex[2] = k2;
     state.combIndex[3] = k3;
-    state.combFilterL[0] = f0L;
-    state.combFilterL[1] = f1L;
-    state.combFilterL[2] = f2L;
-    state.combFilterL[3] = f3L;
-    state.combFilterR[0] = f0R;
-    state.combFilterR[1] = f1R;
-    state.combFilterR[2] = f2R;
-    state.combFilterR[3] = f3R;
+    storePair (&state.combFilterL[0], &state.combFilterR[0], filter0);
+    storePair (&state.combFilterL[1], &state.combFilterR[1], filter1);
+    storePair (&state.combFilterL[2], &state.combFilterR[2], filter2);
+    storePair (&state.combFilterL[3], &state.combFilterR[3], filter3);
     state.allpassIndex[0] = j0;
     state.allpassIndex[1] = j1;
 }
