@@ -209,7 +209,7 @@ TEST (HostileBlobs, NeitherCrashNorReadOutsideNorGoNonFinite)
 
     std::mt19937 random (0x51a7e);
 
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 10000; ++i)
     {
         const auto blob = mutated (seeds[(size_t) i % seeds.size()], random);
         setComponentState (*plugin, blob);
