@@ -7,6 +7,7 @@
 //            [--editor-snapshot FILE.bmp]   (Windows, with a display)
 
 #include "Checks.h"
+#include "EditRecorder.h"
 #include "EditorWindow.h"
 #include "PluginModule.h"
 #include "ReferenceBlock.h"
@@ -18,6 +19,7 @@
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivsteditcontroller.h>
 #include <pluginterfaces/vst/ivstmessage.h>
+#include <pluginterfaces/vst/ivstunits.h>
 #include <public.sdk/source/common/memorystream.h>
 
 #include <algorithm>
@@ -64,6 +66,10 @@ constexpr ExpectedParameter pluginParameters[] {
 };
 constexpr Vst::ParamID bypassId = 0x62797073;  // "byps"
 constexpr Vst::ParamID programId = 0x70727374; // "prst"
+
+constexpr const char* factoryPresetNames[] { "Clean", "Dark Tape", "Broken Radio", "Cosmic Void",
+                                             "VHS Memories", "Demon Core", "Ghost Freq", "Midnight Haze" };
+constexpr int32 numPrograms = static_cast<int32> (std::size (factoryPresetNames));
 
 constexpr int numChannels = 2;
 constexpr int blockSize = 512;
@@ -288,6 +294,57 @@ void checkDefaultState (Checks& checks, Vst::IComponent& component)
     }
 }
 
+void checkProgramList (Checks& checks, Vst::IEditController& controller)
+{
+    FUnknownPtr<Vst::IUnitInfo> units (&controller);
+    if (! checks.expect (units != nullptr, "controller offers IUnitInfo"))
+        return;
+
+    Vst::UnitInfo unit {};
+    checks.expect (units->getUnitCount() == 1, "one unit: " + std::to_string (units->getUnitCount()));
+    checks.expect (units->getUnitInfo (0, unit) == kResultOk && unit.id == Vst::kRootUnitId
+                       && unit.parentUnitId == Vst::kNoParentUnitId && toAscii (unit.name) == "Root Unit",
+                   "unit 0 is the root: \"" + toAscii (unit.name) + "\"");
+    checks.expect (unit.programListId == static_cast<Vst::ProgramListID> (programId),
+                   "the root unit's program list: " + std::to_string (unit.programListId));
+
+    Vst::ProgramListInfo list {};
+    checks.expect (units->getProgramListCount() == 1, "one program list: " + std::to_string (units->getProgramListCount()));
+    checks.expect (units->getProgramListInfo (0, list) == kResultOk
+                       && list.id == static_cast<Vst::ProgramListID> (programId) && toAscii (list.name) == "Factory Presets"
+                       && list.programCount == numPrograms,
+                   "program list \"" + toAscii (list.name) + "\" of " + std::to_string (list.programCount));
+
+    for (int32 index = 0; index < numPrograms; ++index)
+    {
+        Vst::String128 name {};
+        checks.expect (units->getProgramName (static_cast<Vst::ProgramListID> (programId), index, name) == kResultOk
+                           && toAscii (name) == factoryPresetNames[index],
+                       "program " + std::to_string (index) + ": \"" + toAscii (name) + "\"");
+    }
+}
+
+// One block of stereo 32-bit audio; the plug-in reports its own parameter
+// changes to outputChanges, if given.
+bool processBlock (Vst::IAudioProcessor& processor, float** inPointers, float** outPointers,
+                   Vst::IParameterChanges* outputChanges = nullptr)
+{
+    Vst::AudioBusBuffers inBus {}, outBus {};
+    inBus.numChannels = outBus.numChannels = numChannels;
+    inBus.channelBuffers32 = inPointers;
+    outBus.channelBuffers32 = outPointers;
+
+    Vst::ProcessData data {};
+    data.processMode = Vst::kRealtime;
+    data.symbolicSampleSize = Vst::kSample32;
+    data.numSamples = blockSize;
+    data.numInputs = data.numOutputs = 1;
+    data.inputs = &inBus;
+    data.outputs = &outBus;
+    data.outputParameterChanges = outputChanges;
+    return processor.process (data) == kResultOk;
+}
+
 // Runs the test input through the plug-in with the test parameter values, the
 // way a host streams audio: setup, activate, start processing, blocks, stop.
 bool processAudio (Checks& checks, Plugin& plugin, const std::vector<float>& input, std::vector<float>& output)
@@ -322,19 +379,7 @@ bool processAudio (Checks& checks, Plugin& plugin, const std::vector<float>& inp
             std::copy_n (input.begin() + static_cast<std::ptrdiff_t> (offset), blockSize, inPointers[ch]);
         }
 
-        Vst::AudioBusBuffers inBus {}, outBus {};
-        inBus.numChannels = outBus.numChannels = numChannels;
-        inBus.channelBuffers32 = inPointers;
-        outBus.channelBuffers32 = outPointers;
-
-        Vst::ProcessData data {};
-        data.processMode = Vst::kRealtime;
-        data.symbolicSampleSize = Vst::kSample32;
-        data.numSamples = blockSize;
-        data.numInputs = data.numOutputs = 1;
-        data.inputs = &inBus;
-        data.outputs = &outBus;
-        processed = processor->process (data) == kResultOk;
+        processed = processBlock (*processor, inPointers, outPointers);
 
         for (int ch = 0; ch < numChannels; ++ch)
             std::copy_n (outPointers[ch], blockSize,
@@ -350,6 +395,94 @@ bool processAudio (Checks& checks, Plugin& plugin, const std::vector<float>& inp
     checks.expect (finite, "output is finite");
     checks.expect (output != input, "the effect changed the audio");
     return processed && finite;
+}
+
+std::string describe (const std::vector<EditRecorder::Edit>& edits)
+{
+    std::string result = std::to_string (edits.size()) + " edits";
+    char text[40];
+    for (const auto& edit : edits)
+    {
+        std::snprintf (text, sizeof (text), " 0x%08X=%.6g", static_cast<unsigned int> (edit.id), edit.value);
+        result += text;
+    }
+    return result;
+}
+
+std::vector<std::uint8_t> savedState (Vst::IComponent& component)
+{
+    auto stream = owned (new MemoryStream());
+    if (component.getState (stream) != kResultOk)
+        return {};
+    const auto* bytes = reinterpret_cast<const std::uint8_t*> (stream->getData());
+    return { bytes, bytes + stream->getSize() };
+}
+
+// What the plug-in tells the host when the host selects programs and restores
+// a state. The plug-in's own changes are edits the host records as
+// automation; echoing the host's own actions back would overwrite it.
+void checkHostEdits (Checks& checks, Plugin& plugin)
+{
+    auto& controller = *plugin.controller;
+    FUnknownPtr<Vst::IAudioProcessor> processor (plugin.component);
+    EditRecorder recorder;
+    if (! checks.expect (processor != nullptr && controller.setComponentHandler (recorder.componentHandler()) == kResultOk,
+                         "component handler set"))
+        return;
+
+    Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, sampleRate };
+    processor->setupProcessing (setup);
+    plugin.component->setActive (true);
+    processor->setProcessing (true);
+
+    // Changes made off the plug-in's message thread reach the host with the
+    // next block, so every step is followed by one.
+    std::vector<float> silence (static_cast<std::size_t> (numChannels * blockSize)), output (silence.size());
+    float* inPointers[numChannels] { silence.data(), silence.data() + blockSize };
+    float* outPointers[numChannels] { output.data(), output.data() + blockSize };
+    const auto editsOf = [&] (auto&& hostAction)
+    {
+        recorder.clear();
+        hostAction();
+        checks.expect (processBlock (*processor, inPointers, outPointers, recorder.outputParameterChanges()),
+                       "block processed");
+        return recorder.edits();
+    };
+    const auto selectProgram = [&] (int program) { controller.setParamNormalized (programId, program / 7.0); };
+
+    // Without edits here, the absence of edits below would prove nothing.
+    const auto programEdits = editsOf ([&] { selectProgram (3); });
+    std::vector<Vst::ParamID> editedIds, ownIds;
+    for (const auto& edit : programEdits)
+        editedIds.push_back (edit.id);
+    for (const auto& parameter : pluginParameters)
+        ownIds.push_back (parameter.id);
+    std::sort (editedIds.begin(), editedIds.end());
+    std::sort (ownIds.begin(), ownIds.end());
+    if (checks.expect (editedIds == ownIds, "selecting program 3 edits the six parameters: " + describe (programEdits)))
+    {
+        const auto again = editsOf ([&] { selectProgram (3); });
+        checks.expect (again.empty(), "selecting the current program again: " + describe (again));
+
+        auto saved = savedState (*plugin.component);
+        checks.expect (! saved.empty(), "state with program 3 saved");
+        editsOf ([&] { selectProgram (5); });
+        checks.expect (savedState (*plugin.component) != saved, "program 5 changed the state");
+
+        const auto restoreEdits = editsOf ([&]
+        {
+            auto stream = owned (new MemoryStream (saved.data(), static_cast<TSize> (saved.size())));
+            plugin.component->setState (stream);
+            stream->seek (0, IBStream::kIBSeekSet, nullptr);
+            controller.setComponentState (stream);
+        });
+        checks.expect (savedState (*plugin.component) == saved, "the saved state restored");
+        checks.expect (restoreEdits.empty(), "restoring a state: " + describe (restoreEdits));
+    }
+
+    processor->setProcessing (false);
+    plugin.component->setActive (false);
+    controller.setComponentHandler (nullptr);
 }
 
 void compareWithReference (Checks& checks, Plugin& plugin, const std::string& referencePath)
@@ -492,6 +625,18 @@ int main (int argc, char** argv)
                #else
                 checks.expect (editorSnapshot.empty(), "the editor check runs on Windows only");
                #endif
+            }
+        }
+
+        // A fresh instance: the processing above must not depend on these
+        // steps, nor these on it.
+        if (factory)
+        {
+            Plugin plugin;
+            if (createPlugin (checks, *factory, plugin))
+            {
+                checkProgramList (checks, *plugin.controller);
+                checkHostEdits (checks, plugin);
             }
         }
 
