@@ -419,8 +419,8 @@ std::vector<std::uint8_t> savedState (Vst::IComponent& component)
 }
 
 // What the plug-in tells the host when the host selects programs and restores
-// a state. The plug-in's own changes are edits the host records as
-// automation; echoing the host's own actions back would overwrite it.
+// a state. A host records the plug-in's edits as automation, so edits in
+// answer to the host's own actions would write automation nobody made.
 void checkHostEdits (Checks& checks, Plugin& plugin)
 {
     auto& controller = *plugin.controller;
