@@ -7,5 +7,5 @@ function(quorin_strict_warnings)
         set(flags -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion
                   -Woverloaded-virtual -Wnon-virtual-dtor -Werror)
     endif()
-    set_source_files_properties(${ARGN} DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTIES COMPILE_OPTIONS "${flags}")
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "${flags}")
 endfunction()

@@ -100,7 +100,9 @@ protected:
             factory->release();
 
         if (entered)
+        {
             EXPECT_TRUE (moduleExit());
+        }
 
         if (handle != nullptr)
             dlclose (handle);

@@ -109,7 +109,9 @@ TEST (HostedProcessor, AcceptsOnlyMatchingMonoOrStereo)
         const auto current = plugin->getBusesLayout();
         EXPECT_EQ (current.getMainInputChannelSet(), current.getMainOutputChannelSet());
         if (c.accepted)
+        {
             EXPECT_EQ (current.getMainOutputChannelSet(), c.out);
+        }
     }
 }
 
@@ -131,7 +133,7 @@ TEST (HostedProcessor, AudioBusesOnly)
 
 TEST (HostedProcessor, NoLatencyAndATwoSecondTail)
 {
-    for (const auto [rate, samples] : { std::pair { 44100.0, 88200u }, std::pair { 48000.0, 96000u } })
+    for (const auto& [rate, samples] : { std::pair { 44100.0, 88200u }, std::pair { 48000.0, 96000u } })
     {
         SCOPED_TRACE (rate);
         auto plugin = quorin::host::loadHostedPlugin (rate, 512);

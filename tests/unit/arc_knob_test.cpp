@@ -105,9 +105,9 @@ INSTANTIATE_TEST_SUITE_P (BothSizes, ArcKnobRing,
                           ::testing::Combine (::testing::Values (largeKnob, smallKnob),
                                               ::testing::Values (ValueCase { 0.0, false }, ValueCase { 0.4, false },
                                                                  ValueCase { 50.0, true }, ValueCase { 100.0, true })),
-                          [] (const auto& info) {
-                              return std::string (std::get<0> (info.param).name) + "_"
-                                   + std::to_string (static_cast<int> (std::get<1> (info.param).value * 10.0));
+                          [] (const auto& testInfo) {
+                              return std::string (std::get<0> (testInfo.param).name) + "_"
+                                   + std::to_string (static_cast<int> (std::get<1> (testInfo.param).value * 10.0));
                           });
 
 // Text checks compare renderings with each other, so they hold whatever font stands in for Verdana.

@@ -188,9 +188,11 @@ TEST (SignalChain, MixEndsAreExact)
         process (abyss, channels, 2, 2048, 100.0f);
 
         if (pass == 1)
+        {
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < 2048; ++i)
                     ASSERT_EQ (wetOnly.getSample (channel, i), stages.getSample (channel, i)) << channel << ":" << i;
+        }
     }
 }
 

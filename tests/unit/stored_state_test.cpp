@@ -216,7 +216,9 @@ TEST (StoredState, RestoreRules)
         processor.getStateInformation (next);
 
         if (c.expectedNextSave.isNotEmpty())
+        {
             EXPECT_EQ (xmlTextOf (next), c.expectedNextSave);
+        }
     }
 }
 
