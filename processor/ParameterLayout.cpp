@@ -1,6 +1,6 @@
 #include "PluginProcessor.h"
 
-#include <cmath>
+#include "StateBlobGuards.h"
 
 juce::AudioProcessorValueTreeState::ParameterLayout QuorinFXAudioProcessor::createParameterLayout()
 {
@@ -21,14 +21,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout QuorinFXAudioProcessor::crea
         { "outputGain", "Output Gain",  50.0f },
     };
 
-    // The framework's number reader turns "nan" into a NaN, which no range
-    // limit catches; such a text counts as no number at all, like "abc".
-    // Every other text reads exactly as the framework reads it.
+    // A typed text goes through the same checks as a stored value: "nan"
+    // counts as no number at all, like "abc", and an exponent too long for the
+    // framework's number reader is limited before it gets there. Every other
+    // text reads exactly as the framework reads it.
     const auto attributes = juce::AudioParameterFloatAttributes().withValueFromStringFunction (
         [] (const juce::String& text)
         {
-            const auto value = text.getFloatValue();
-            return std::isnan (value) ? 0.0f : value;
+            if (const auto replacement = StateBlobGuards::replacementForValueText (text, { 0.0f, 100.0f }))
+                return static_cast<float> (*replacement);
+
+            return text.getFloatValue();
         });
 
     std::vector<std::unique_ptr<juce::RangedAudioParameter>> params;

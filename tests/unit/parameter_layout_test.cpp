@@ -173,6 +173,9 @@ TEST_F (ParameterLayout, TextToValue)
         { "-inf",        0.0f },
         { "1e999",     100.0f },
         { "-1e999",      0.0f },
+        // Exponents past what the framework's reader can add up without overflow.
+        { "1e99999999999",  100.0f },
+        { "1e-99999999999",   0.0f },
     };
 
     auto& mix = parameter ("mix");
