@@ -10,6 +10,9 @@
 // ways that a damaged or hostile blob turns into a crash or a non-finite value.
 namespace StateBlobGuards
 {
+    // Deep enough for anything a future version might nest in its state; ours is two levels.
+    constexpr int maxXmlDepth = 32;
+
     // True when the XML text (the first numBytes bytes, or up to a zero byte) is
     // whole UTF-8, holds no "<!" construct (DTD, comment, CDATA: never part of a
     // state this plug-in writes) and nests elements no deeper than maxDepth.

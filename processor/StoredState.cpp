@@ -7,9 +7,6 @@ namespace
 // The framing that AudioProcessor::copyXmlToBinary writes and getXmlFromBinary reads.
 constexpr juce::uint32 xmlBlobMagic = 0x21324356;
 
-// Deep enough for anything a future version might nest in its state; ours is two levels.
-constexpr int maxXmlDepth = 32;
-
 // The text that getXmlFromBinary would parse must be safe for the framework's
 // XML reader; a part that it would not parse at all is harmless.
 bool isSafeForXmlReader (const void* data, int sizeInBytes)
@@ -23,7 +20,7 @@ bool isSafeForXmlReader (const void* data, int sizeInBytes)
     if (textLength <= 0)
         return true;
 
-    return StateBlobGuards::isSafeXmlText (bytes + 8, static_cast<size_t> (juce::jmin (sizeInBytes - 8, textLength)), maxXmlDepth);
+    return StateBlobGuards::isSafeXmlText (bytes + 8, static_cast<size_t> (juce::jmin (sizeInBytes - 8, textLength)), StateBlobGuards::maxXmlDepth);
 }
 } // namespace
 
