@@ -13,11 +13,13 @@ namespace StateBlobGuards
     // Deep enough for anything a future version might nest in its state; ours is two levels.
     constexpr int maxXmlDepth = 32;
 
-    // True when the XML text (the first numBytes bytes, or up to a zero byte) is
-    // whole UTF-8, holds no "<!" construct (DTD, comment, CDATA: never part of a
-    // state this plug-in writes) and nests elements no deeper than maxDepth.
-    // The framework's XML reader recurses once per level and decodes UTF-8
-    // without checking where a character ends.
+    // True when the framework's XML reader can be trusted with the text (the first
+    // numBytes bytes, or up to a zero byte): strict UTF-8, no "<!" construct (DTD,
+    // comment, CDATA: never part of a state this plug-in writes), only the entities
+    // the framework's writer produces, and elements nested no deeper than maxDepth
+    // as the reader itself would nest them. The reader recurses once per level, so a
+    // deep text overflows the stack; anything whose nesting cannot be vouched for
+    // is refused.
     bool isSafeXmlText (const char* text, size_t numBytes, int maxDepth);
 
     // The value to store in place of a parameter's "value" text, or nothing when

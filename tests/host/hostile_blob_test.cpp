@@ -78,6 +78,14 @@ std::vector<juce::MemoryBlock> craftedBlobs (const juce::MemoryBlock& valid)
     for (int i = 0; i < 50000; ++i)
         deep += "<PARAM>";
 
+    // The reader ends a tag at a stray quote, and its parent then reads every tag
+    // after it as nested children: deep enough to overflow the host's stack.
+    std::string strayQuote (xmlDeclaration);
+    strayQuote += "<Parameters><PARAM \">";
+
+    for (int i = 0; i < 500000; ++i)
+        strayQuote += "<b>";
+
     std::vector<juce::MemoryBlock> blobs {
         {},
         text ("\x56", 1),
@@ -98,6 +106,7 @@ std::vector<juce::MemoryBlock> craftedBlobs (const juce::MemoryBlock& valid)
         withPrivateTree (part, { 'J', 0, 0x01, 0x01, 'B', 0, 0x01, 0x02, 0x05, 0xF0, 0x00 }),                   // a string cut in a character
         framedXml (deep),
         withTrailer (framedXml (deep), true),
+        withTrailer (framedXml (strayQuote), false),
         text ("\x56\x43\x32\x21\x02\x00\x00\x00<\xF0", 10),
         joined (part, text ("\xF0", 1)),
     };
