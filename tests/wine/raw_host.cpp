@@ -13,6 +13,8 @@
 #include "ReferenceBlock.h"
 #include "VersionResource.h"
 
+#include "../common/PluginCompatibilityInterface.h"
+
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/smartpointer.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>
@@ -28,10 +30,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
 using namespace Steinberg;
+
+namespace Steinberg
+{
+DEF_CLASS_IID (IPluginCompatibility)
+}
 
 namespace
 {
@@ -44,9 +53,11 @@ using ClassId = std::array<unsigned char, 16>;
 #if defined (_WIN32)
 constexpr ClassId audioComponentId { 0x01, 0xEF, 0xCD, 0xAB, 0x82, 0x91, 0xEB, 0xFA, 'Q', 'o', 'R', 'n', 'Q', 'r', 'F', 'x' };
 constexpr ClassId controllerId     { 0x01, 0xEF, 0xCD, 0xAB, 0x34, 0x12, 0xCD, 0xAB, 'Q', 'o', 'R', 'n', 'Q', 'r', 'F', 'x' };
+constexpr ClassId compatibilityId  { 0x01, 0xEF, 0xCD, 0xAB, 0xDE, 0xC0, 0x0D, 0xF0, 'Q', 'o', 'R', 'n', 'Q', 'r', 'F', 'x' };
 #else
 constexpr ClassId audioComponentId { 0xAB, 0xCD, 0xEF, 0x01, 0x91, 0x82, 0xFA, 0xEB, 'Q', 'o', 'R', 'n', 'Q', 'r', 'F', 'x' };
 constexpr ClassId controllerId     { 0xAB, 0xCD, 0xEF, 0x01, 0x12, 0x34, 0xAB, 0xCD, 'Q', 'o', 'R', 'n', 'Q', 'r', 'F', 'x' };
+constexpr ClassId compatibilityId  { 0xAB, 0xCD, 0xEF, 0x01, 0xC0, 0xDE, 0xF0, 0x0D, 'Q', 'o', 'R', 'n', 'Q', 'r', 'F', 'x' };
 #endif
 
 struct ExpectedParameter
@@ -172,18 +183,19 @@ void checkFactory (Checks& checks, IPluginFactory& factory)
     checks.expect (info.url[0] == 0 && info.email[0] == 0, "factory URL and e-mail are empty");
     checks.expect (info.flags == PFactoryInfo::kUnicode, "factory flags: Unicode only");
 
-    // This framework version registers an audio module and a controller, no
-    // compatibility class.
-    checks.expect (factory.countClasses() == 2, "class count: " + std::to_string (factory.countClasses()));
+    struct ExpectedClass { const char* category; const char* subCategories; const ClassId* id; };
+    const ExpectedClass expected[] { { kVstAudioEffectClass, "Fx|Tools", &audioComponentId },
+                                     { kVstComponentControllerClass, "Fx|Tools", &controllerId },
+                                     { "Plugin Compatibility Class", "", &compatibilityId } };
+    constexpr auto numClasses = static_cast<int32> (std::size (expected));
+    checks.expect (factory.countClasses() == numClasses, "class count: " + std::to_string (factory.countClasses()));
 
     FUnknownPtr<IPluginFactory2> factory2 (&factory);
-    if (! checks.expect (factory2 != nullptr, "factory offers IPluginFactory2"))
+    FUnknownPtr<IPluginFactory3> factory3 (&factory);
+    if (! checks.expect (factory2 != nullptr && factory3 != nullptr, "factory offers IPluginFactory2 and 3"))
         return;
 
-    struct ExpectedClass { const char* category; const ClassId* id; };
-    const ExpectedClass expected[] { { kVstAudioEffectClass, &audioComponentId },
-                                     { kVstComponentControllerClass, &controllerId } };
-    for (int32 index = 0; index < std::min<int32> (2, factory.countClasses()); ++index)
+    for (int32 index = 0; index < std::min (numClasses, factory.countClasses()); ++index)
     {
         PClassInfo2 classInfo {};
         const auto label = "class " + std::to_string (index) + ": ";
@@ -193,11 +205,88 @@ void checkFactory (Checks& checks, IPluginFactory& factory)
         checks.expect (std::string (classInfo.name) == "Quorin FX", label + "name " + classInfo.name);
         checks.expect (std::string (classInfo.vendor) == "Quorin", label + "vendor " + classInfo.vendor);
         checks.expect (std::string (classInfo.version) == "1.0.0", label + "version " + classInfo.version);
-        checks.expect (std::string (classInfo.subCategories) == "Fx|Tools", label + "sub-categories " + classInfo.subCategories);
+        checks.expect (std::string (classInfo.sdkVersion) == "VST 3.7.2", label + "SDK version " + classInfo.sdkVersion);
+        checks.expect (std::string (classInfo.subCategories) == want.subCategories, label + "sub-categories " + classInfo.subCategories);
         checks.expect (classInfo.classFlags == 0, label + "class flags 0");
         checks.expect (classInfo.cardinality == PClassInfo::kManyInstances, label + "any number of instances");
         checks.expect (sameId (classInfo.cid, *want.id), label + "identifier bytes " + hex (classInfo.cid, 16));
+
+        // What a host reads first from a factory that flags itself Unicode.
+        PClassInfoW unicodeInfo {};
+        checks.expect (factory3->getClassInfoUnicode (index, &unicodeInfo) == kResultOk
+                           && std::string (unicodeInfo.category) == want.category
+                           && toAscii (unicodeInfo.name) == "Quorin FX"
+                           && std::string (unicodeInfo.subCategories) == want.subCategories
+                           && toAscii (unicodeInfo.vendor) == "Quorin" && toAscii (unicodeInfo.version) == "1.0.0"
+                           && sameId (unicodeInfo.cid, *want.id),
+                       label + "Unicode info matches");
     }
+
+    // Hosts loop up to the count; one that asks past the list must be
+    // refused, not handed memory from outside it.
+    const int32 outside[] { -1, numClasses, 1000, std::numeric_limits<int32>::max(), std::numeric_limits<int32>::min() };
+    for (const auto index : outside)
+    {
+        PClassInfo classInfo {};
+        PClassInfo2 classInfo2 {};
+        PClassInfoW unicodeInfo {};
+        const auto label = "class index " + std::to_string (index) + " refused by ";
+        checks.expect (factory.getClassInfo (index, &classInfo) == kInvalidArgument, label + "getClassInfo");
+        checks.expect (factory2->getClassInfo2 (index, &classInfo2) == kInvalidArgument, label + "getClassInfo2");
+        checks.expect (factory3->getClassInfoUnicode (index, &unicodeInfo) == kInvalidArgument, label + "getClassInfoUnicode");
+    }
+}
+
+// The compatibility class tells a host which older plug-ins this one
+// replaces: none, so its JSON is an empty array.
+void checkCompatibility (Checks& checks, IPluginFactory& factory)
+{
+    IPluginCompatibility* object = nullptr;
+    const auto created = factory.createInstance (reinterpret_cast<const char*> (compatibilityId.data()),
+                                                 IPluginCompatibility::iid, reinterpret_cast<void**> (&object));
+    if (! checks.expect (created == kResultOk && object != nullptr, "compatibility object created"))
+        return;
+    const auto compatibility = owned (object);
+
+    auto stream = owned (new MemoryStream());
+    if (! checks.expect (compatibility->getCompatibilityJSON (stream) == kResultOk, "compatibility JSON written"))
+        return;
+
+    const std::string json (stream->getData(), static_cast<std::size_t> (stream->getSize()));
+    std::string tokens;
+    std::copy_if (json.begin(), json.end(), std::back_inserter (tokens),
+                  [] (char c) { return c != ' ' && c != '\t' && c != '\n' && c != '\r'; });
+    checks.expect (tokens == "[]", "compatibility JSON is an empty array: \"" + json + "\"");
+}
+
+// Every GetPluginFactory call hands out a factory of its own, so releasing
+// one leaves the others whole.
+void checkFactoryPerCall (Checks& checks, const PluginModule& module, IPluginFactory& held)
+{
+    auto* first = module.createFactory();
+    auto* second = module.createFactory();
+    if (! checks.expect (first != nullptr && second != nullptr, "two more factories"))
+    {
+        if (first != nullptr)
+            first->release();
+        if (second != nullptr)
+            second->release();
+        return;
+    }
+    checks.expect (first != second && first != &held && second != &held, "each call gives a new factory");
+    checks.expect (first->countClasses() == 3 && second->countClasses() == 3, "both factories list three classes");
+
+    checks.expect (first->release() == 0, "the first factory's only reference released");
+
+    Vst::IComponent* component = nullptr;
+    checks.expect (second->createInstance (reinterpret_cast<const char*> (audioComponentId.data()), Vst::IComponent::iid,
+                                           reinterpret_cast<void**> (&component)) == kResultOk
+                       && component != nullptr,
+                   "the second factory still creates the audio component");
+    if (component != nullptr)
+        component->release();
+
+    checks.expect (second->release() == 0, "the second factory's only reference released");
 }
 
 // Creates and initialises one of the module's classes, as the host's first
@@ -607,6 +696,8 @@ int main (int argc, char** argv)
         if (checks.require (factory != nullptr, "GetPluginFactory returned a factory"))
         {
             checkFactory (checks, *factory);
+            checkCompatibility (checks, *factory);
+            checkFactoryPerCall (checks, module, *factory);
 
             Plugin plugin;
             if (createPlugin (checks, *factory, plugin))
