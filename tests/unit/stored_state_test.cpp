@@ -101,14 +101,21 @@ std::vector<RestoreCase> restoreCases()
                                     "<PARAM id=\"abyss\" value=\"30.0\"/><PARAM id=\"mix\" value=\"40.0\"/>"
                                     "<PARAM id=\"inputGain\" value=\"45.0\"/><PARAM id=\"outputGain\" value=\"55.0\"/></Parameters>";
     const auto meltOnly = juce::String (xmlDeclaration) + "<Parameters><PARAM id=\"melt\" value=\"20\"/></Parameters>";
-    // The framework appends a bare child for each parameter that the state does not
-    // name, and reads a bare child as "back to the default".
+    // A parameter that the state does not name keeps its value and gets a child
+    // with its "id" alone (unchanged since the host's save, nothing to write).
     const auto meltOnlySaved = juce::String (xmlDeclaration)
-                             + "<Parameters><PARAM id=\"melt\" value=\"20\"/><PARAM id=\"abyss\" value=\"0.0\"/>"
-                               "<PARAM id=\"grime\" value=\"0.0\"/><PARAM id=\"inputGain\"/><PARAM id=\"mix\" value=\"100.0\"/>"
-                               "<PARAM id=\"outputGain\"/></Parameters>";
+                             + "<Parameters><PARAM id=\"melt\" value=\"20\"/><PARAM id=\"abyss\"/><PARAM id=\"grime\"/>"
+                               "<PARAM id=\"inputGain\"/><PARAM id=\"mix\"/><PARAM id=\"outputGain\"/></Parameters>";
+    const auto noChildren = juce::String (xmlDeclaration) + "<Parameters/>";
+    const auto allBare = juce::String (xmlDeclaration)
+                       + "<Parameters><PARAM id=\"abyss\"/><PARAM id=\"grime\"/><PARAM id=\"inputGain\"/>"
+                         "<PARAM id=\"melt\"/><PARAM id=\"mix\"/><PARAM id=\"outputGain\"/></Parameters>";
     const auto twoMix = cosmicVoidXml().replace ("</Parameters>", "<PARAM id=\"mix\" value=\"70.0\"/></Parameters>");
     const auto mixWithoutValue = cosmicVoidXml().replace ("<PARAM id=\"mix\" value=\"60.0\"/>", "<PARAM id=\"mix\"/>");
+    const auto bareThenValued = cosmicVoidXml().replace ("<PARAM id=\"mix\" value=\"60.0\"/>",
+                                                         "<PARAM id=\"mix\"/><PARAM id=\"mix\" value=\"70.0\"/>");
+    const auto valuedThenBare = cosmicVoidXml().replace ("<PARAM id=\"mix\" value=\"60.0\"/>",
+                                                         "<PARAM id=\"mix\" value=\"70.0\"/><PARAM id=\"mix\"/>");
     const auto strangers = juce::String (xmlDeclaration)
                          + "<Parameters look=\"dark\"><PARAM id=\"melt\" value=\"10.0\" note=\"x\"/><Extra id=\"zzz\"><Deeper/></Extra>"
                            "<PARAM id=\"MELT\" value=\"99.0\"/><PARAM value=\"1.0\"/><PARAM id=\"abyss\" value=\"90.0\"/>"
@@ -119,12 +126,18 @@ std::vector<RestoreCase> restoreCases()
     return {
         { "children in declaration order: kept in that order", framedXml (inDeclarationOrder),
           { 12.5f, 20.0f, 30.0f, 40.0f, 45.0f, 55.0f }, inDeclarationOrder },
-        { "only melt: the others go to their defaults", framedXml (meltOnly),
-          with (defaults, "melt", 20.0f), meltOnlySaved },
+        { "only melt: the others keep their values", framedXml (meltOnly),
+          with (cosmicVoid, "melt", 20.0f), meltOnlySaved },
+        { "no children: every parameter keeps its value", framedXml (noChildren), cosmicVoid, allBare },
         { "\"45\" is kept as written", framedXml (cosmicVoidXml ("melt", "45")),
           with (cosmicVoid, "melt", 45.0f), cosmicVoidXml ("melt", "45") },
         { "\"33.33\" goes onto the grid", framedXml (cosmicVoidXml ("melt", "33.33")),
           with (cosmicVoid, "melt", 0.1f * 333.0f), cosmicVoidXml ("melt", "33.29999923706055") },
+        // The parameter holds 0.1f * 77, which the text reads as within rounding.
+        { "\"7.7\" is kept as written", framedXml (cosmicVoidXml ("melt", "7.7")),
+          with (cosmicVoid, "melt", 0.1f * 77.0f), cosmicVoidXml ("melt", "7.7") },
+        { "\"10.000001\" reads as melt's 10: kept as written", framedXml (cosmicVoidXml ("melt", "10.000001")),
+          cosmicVoid, cosmicVoidXml ("melt", "10.000001") },
         { "\"abc\" reads as 0", framedXml (cosmicVoidXml ("mix", "abc")), with (cosmicVoid, "mix", 0.0f), {} },
         { "\"250\" is limited to 100", framedXml (cosmicVoidXml ("melt", "250")), with (cosmicVoid, "melt", 100.0f), {} },
         { "\"-4\" is limited to 0", framedXml (cosmicVoidXml ("mix", "-4")), with (cosmicVoid, "mix", 0.0f), {} },
@@ -144,7 +157,13 @@ std::vector<RestoreCase> restoreCases()
           with (cosmicVoid, "melt", 45.0f), cosmicVoidXml ("melt", "45.0", "parameters") },
         { "another root name: ignored", framedXml (cosmicVoidXml ("melt", "45.0", "Settings")), cosmicVoid, {} },
         { "two \"mix\" children: the later wins, both stay", framedXml (twoMix), with (cosmicVoid, "mix", 70.0f), twoMix },
-        { "a child without \"value\": back to the default", framedXml (mixWithoutValue), with (cosmicVoid, "mix", 100.0f), {} },
+        { "a child without \"value\": back to the default, which the next save writes", framedXml (mixWithoutValue),
+          with (cosmicVoid, "mix", 100.0f), cosmicVoidXml ("mix", "100.0") },
+        { "a bare \"mix\", then one with a value: the later wins, both stay as stored", framedXml (bareThenValued),
+          with (cosmicVoid, "mix", 70.0f), bareThenValued },
+        { "a \"mix\" with a value, then a bare one: the default wins and is written", framedXml (valuedThenBare),
+          with (cosmicVoid, "mix", 100.0f),
+          valuedThenBare.replace ("<PARAM id=\"mix\"/>", "<PARAM id=\"mix\" value=\"100.0\"/>") },
         { "what matches nothing stays in the state", framedXml (strangers), cosmicVoid, strangers },
         { "truncated in the middle of the XML", truncated (defaultPart, 100), cosmicVoid, {} },
         { "wrong magic number", framedXml (defaultStateXml, 0x21324357), cosmicVoid, {} },
@@ -245,4 +264,91 @@ TEST (StoredState, BareChildrenRestoreDefaults)
 
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_FLOAT_EQ (values[i], expected[i]) << parameterIds[i];
+}
+
+// A parameter that moved since the tree last wrote it (no save in between)
+// keeps its value, and its new child carries that value.
+TEST (StoredState, UnnamedParameterMovedSinceTheLastWriteGetsItsValueWritten)
+{
+    QuorinFXAudioProcessor processor;
+    processor.setCurrentProgram (3);
+    juce::MemoryBlock hostSave;
+    processor.getStateInformation (hostSave);
+    processor.apvts.getParameter ("mix")->setValueNotifyingHost (0.3f);
+
+    const auto meltOnly = framedXml (juce::String (xmlDeclaration) + "<Parameters><PARAM id=\"melt\" value=\"20\"/></Parameters>");
+    processor.setStateInformation (meltOnly.getData(), (int) meltOnly.getSize());
+
+    const auto values = plainValues (processor);
+    const Values expected { 20.0f, 5.0f, 90.0f, 30.0f, 50.0f, 50.0f };
+
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_FLOAT_EQ (values[i], expected[i]) << parameterIds[i];
+
+    juce::MemoryBlock next;
+    processor.getStateInformation (next);
+    EXPECT_EQ (xmlTextOf (next), juce::String (xmlDeclaration)
+                                     + "<Parameters><PARAM id=\"melt\" value=\"20\"/><PARAM id=\"abyss\"/><PARAM id=\"grime\"/>"
+                                       "<PARAM id=\"inputGain\"/><PARAM id=\"mix\" value=\"30.0\"/><PARAM id=\"outputGain\"/></Parameters>");
+}
+
+// After a restore each parameter is still tied to its own child: a later move
+// is written over the stored text, into a child that had no "value", and not
+// into an earlier child with the same "id".
+TEST (StoredState, MovesAfterARestoreAreWrittenIntoTheParametersChildren)
+{
+    QuorinFXAudioProcessor processor;
+    const auto blob = framedXml (juce::String (xmlDeclaration)
+                                 + "<Parameters><PARAM id=\"mix\" value=\"60.0\"/><PARAM id=\"melt\" value=\"7.7\"/>"
+                                   "<PARAM id=\"mix\"/></Parameters>");
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    for (const auto& [id, plain] : { std::pair { "melt", 7.8f }, std::pair { "mix", 45.7f }, std::pair { "abyss", 0.1f } })
+        processor.apvts.getParameter (id)->setValueNotifyingHost (plain / 100.0f);
+
+    juce::MemoryBlock next;
+    processor.getStateInformation (next);
+    EXPECT_EQ (xmlTextOf (next), juce::String (xmlDeclaration)
+                                     + "<Parameters><PARAM id=\"mix\" value=\"60.0\"/><PARAM id=\"melt\" value=\"7.800000190734863\"/>"
+                                       "<PARAM id=\"mix\" value=\"45.70000076293945\"/><PARAM id=\"abyss\" value=\"0.1000000014901161\"/>"
+                                       "<PARAM id=\"grime\"/><PARAM id=\"inputGain\"/><PARAM id=\"outputGain\"/></Parameters>");
+}
+
+// A restore that names every parameter with texts that read as the values
+// they already hold, within rounding, sets none of them: no listener hears of
+// it, and the texts stay as stored.
+TEST (StoredState, TextsThatReadAsTheCurrentValuesSetNothing)
+{
+    struct Recorder : juce::AudioProcessorParameter::Listener
+    {
+        void parameterValueChanged (int index, float) override { changed.push_back (index); }
+        void parameterGestureChanged (int, bool) override {}
+        std::vector<int> changed;
+    };
+
+    QuorinFXAudioProcessor processor;
+    processor.apvts.getParameter ("melt")->setValueNotifyingHost (0.077f);
+    processor.apvts.getParameter ("grime")->setValueNotifyingHost (0.999f);
+    juce::MemoryBlock hostSave;
+    processor.getStateInformation (hostSave);
+
+    const auto xml = xmlTextOf (hostSave).replace ("7.700000286102295", "7.7").replace ("99.90000152587891", "99.9");
+    ASSERT_NE (xml, xmlTextOf (hostSave));
+
+    Recorder recorder;
+
+    for (auto* parameter : processor.getParameters())
+        parameter->addListener (&recorder);
+
+    const auto blob = framedXml (xml);
+    processor.setStateInformation (blob.getData(), (int) blob.getSize());
+
+    for (auto* parameter : processor.getParameters())
+        parameter->removeListener (&recorder);
+
+    EXPECT_TRUE (recorder.changed.empty()) << recorder.changed.size() << " parameter changes";
+
+    juce::MemoryBlock next;
+    processor.getStateInformation (next);
+    EXPECT_EQ (xmlTextOf (next), xml);
 }
