@@ -1,36 +1,15 @@
 #include "EditRecorder.h"
+#include "../common/Vst3HostObject.h"
 
 #include <algorithm>
 
 using namespace Steinberg;
 
-// The SDK's interfaces are COM-style: no virtual destructors, lifetime through
-// release(). Our objects are never deleted through an interface pointer.
-#if defined (__GNUC__)
- #pragma GCC diagnostic ignored "-Wnon-virtual-dtor"
-#endif
-
 namespace
 {
-// The recorder owns these objects and outlives the plug-in's references to
-// them, so their reference counts are moot.
+// The recorder owns these objects and outlives the plug-in's references to them.
 template <typename Interface>
-class HostObject : public Interface
-{
-public:
-    virtual ~HostObject() = default;
-
-    tresult PLUGIN_API queryInterface (const TUID requested, void** obj) override
-    {
-        QUERY_INTERFACE (requested, obj, FUnknown::iid, Interface)
-        QUERY_INTERFACE (requested, obj, Interface::iid, Interface)
-        *obj = nullptr;
-        return kNoInterface;
-    }
-
-    uint32 PLUGIN_API addRef() override { return 1; }
-    uint32 PLUGIN_API release() override { return 1; }
-};
+using HostObject = quorin::test::Vst3HostObject<Interface>;
 } // namespace
 
 class EditRecorder::Handler : public HostObject<Vst::IComponentHandler>
