@@ -20,11 +20,11 @@ struct OrbWithoutPicture : OrbVisualizer
 };
 
 template <typename Orb>
-void paintOrbFrames (benchmark::State& state)
+void paintOrbFrames (benchmark::State& state, float level = 0.3f)
 {
     Orb orb;
     orb.setSize (260, 260);
-    orb.outputLevel = 0.3f;
+    orb.outputLevel = level;
     orb.meltAmount = 0.5f;
     orb.grimeAmount = 0.2f;
     orb.abyssAmount = 0.4f;
@@ -42,6 +42,11 @@ void paintOrbFrames (benchmark::State& state)
 
 void OrbFrame (benchmark::State& state) { paintOrbFrames<OrbVisualizer> (state); }
 void OrbFrameWithoutPicture (benchmark::State& state) { paintOrbFrames<OrbWithoutPicture> (state); }
+
+// An ordinary level, a loud one (the core glow covers most of the component)
+// and the kind of level that garbage from upstream produces, which must cost
+// no more than a loud frame.
+void OrbFrameAtLevel (benchmark::State& state, float level) { paintOrbFrames<OrbVisualizer> (state, level); }
 
 // The orb's picture step alone: the full-size artwork scaled into the clipped
 // disc, at the given resampling quality (the orb uses the context's default, medium).
@@ -100,6 +105,9 @@ void KnobFrame (benchmark::State& state)
 
 BENCHMARK (OrbFrame)->Unit (benchmark::kMillisecond);
 BENCHMARK (OrbFrameWithoutPicture)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (OrbFrameAtLevel, level_0_5, 0.5f)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (OrbFrameAtLevel, level_4, 4.0f)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (OrbFrameAtLevel, level_1e12, 1.0e12f)->Unit (benchmark::kMillisecond);
 BENCHMARK (ArtworkScaledIntoDisc)
     ->ArgName ("quality")
     ->Arg (juce::Graphics::lowResamplingQuality)

@@ -39,6 +39,16 @@ protected:
 
     void timerCallback() override;
 
+    // Draws every layer at the given levels exactly as given: the core glow at
+    // glowLevel, everything else at level. paint passes the owner's level
+    // limited to what can still change each layer's pixels.
+    void paintLayers (juce::Graphics& g, float level, float glowLevel);
+
+    // For the given bounds: the level beyond which the core glow changes no
+    // pixel, and the far lower one beyond which no other layer does.
+    static float glowSettledLevel (juce::Rectangle<float> bounds) noexcept;
+    static float shapesGoneLevel (juce::Rectangle<float> bounds) noexcept;
+
     juce::Image orbImage;
     std::vector<Particle> particles;
 

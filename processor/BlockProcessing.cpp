@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -40,6 +41,16 @@ float measureLevel (const juce::AudioBuffer<float>& buffer) noexcept
 
     return std::sqrt (sum / static_cast<float> (numChannels * numSamples));
 }
+
+// The level handed to the editor is always a number: a block of NaNs shows as
+// silence, and one whose squares overflow the sum as the loudest level there is.
+float publishedLevel (float measured) noexcept
+{
+    if (std::isnan (measured))
+        return 0.0f;
+
+    return std::min (measured, std::numeric_limits<float>::max());
+}
 } // namespace
 
 void QuorinFXAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -72,7 +83,7 @@ void QuorinFXAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
     // audio passes untouched and only the level is reported.
     if (dryBuffer.getNumSamples() == 0)
     {
-        outputLevel.store (measureLevel (buffer));
+        outputLevel.store (publishedLevel (measureLevel (buffer)));
         return;
     }
 
@@ -128,5 +139,5 @@ void QuorinFXAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juc
         clearNonFiniteMemory (abyssState);
     }
 
-    outputLevel.store (level);
+    outputLevel.store (publishedLevel (level));
 }

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -142,4 +143,58 @@ TEST (HostedEditor, OpeningAndClosingWhileAudioRunsIsSafe)
 
     EXPECT_GT (audio.blocks(), 0);
     EXPECT_TRUE (audio.allFinite());
+}
+
+// Garbage from upstream reaches the level that the editor shows: a level that
+// is not a number, infinite or finite but enormous must neither make the orb
+// draw with unusable geometry nor make each of its paints take seconds on the
+// host's user-interface thread. The last block's level stays while the view
+// is open, as it does when the host bypasses the plug-in after such a block.
+TEST (HostedEditor, ShowsAnyLevelThatGarbageInputGives)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "no X display; run under xvfb-run";
+
+    struct Case
+    {
+        const char* what;
+        float sample;
+    };
+
+    const Case cases[] = {
+        { "not a number", std::numeric_limits<float>::quiet_NaN() },
+        { "infinite", std::numeric_limits<float>::infinity() },
+        { "squares overflow the sum", 1.0e20f },
+        { "finite and enormous", 1.0e12f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto plugin = loadHostedPlugin (44100.0, 256);
+        ASSERT_NE (plugin, nullptr);
+        plugin->prepareToPlay (44100.0, 256);
+
+        // Dry only, so the level is the input's own.
+        hostedParameter (*plugin, 3)->setValue (0.0f);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+
+        for (int block = 0; block < 4; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), c.sample, buffer.getNumSamples());
+
+            plugin->processBlock (buffer, midi);
+        }
+
+        std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
+        ASSERT_NE (window, nullptr);
+        showFor (*window, 300);
+        window.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+        plugin->releaseResources();
+    }
 }

@@ -17,9 +17,12 @@ struct TestOrb : OrbVisualizer
     TestOrb() = default;
     explicit TestOrb (const juce::MemoryBlock& imageData) : OrbVisualizer (imageData.getData(), imageData.getSize()) {}
 
+    using OrbVisualizer::glowSettledLevel;
     using OrbVisualizer::orbImage;
+    using OrbVisualizer::paintLayers;
     using OrbVisualizer::particles;
     using OrbVisualizer::phase;
+    using OrbVisualizer::shapesGoneLevel;
     using OrbVisualizer::timerCallback;
 
     void feed (float level, float melt, float grime, float abyss)
@@ -65,6 +68,52 @@ juce::Image renderOrb (TestOrb& orb)
     orb.setSize (orbSide, orbSide);
     return component_pixels::render (orb, juce::Colours::black);
 }
+
+// One orb drawn again and again from the same particle layout and clock, at
+// levels as its owner delivers them (through paint, which limits them) or
+// taken as they are by every layer. The particles are the ones that reach
+// farthest out at a loud level: on the smallest orbit, at the largest size,
+// drawn in by their wobble, and spread all round so that some head for the
+// corners.
+struct LevelRenders
+{
+    LevelRenders()
+    {
+        orb.feed (0.0f, 0.5f, 0.2f, 0.4f);
+        orb.phase = 0.7f;
+        orb.setSize (orbSide, orbSide);
+
+        const float inwardWobble = 4.712389f - (orb.phase + orb.phase);  // sin = -1
+        for (size_t i = 0; i < orb.particles.size(); ++i)
+            orb.particles[i] = { static_cast<float> (i) * (6.2831855f / 60.0f), 100.0f, 0.003f + 0.0001f * static_cast<float> (i),
+                                 2.79f, 0.5f, inwardWobble };
+
+        layout = orb.particles;
+    }
+
+    juce::Image delivered (float level)
+    {
+        orb.particles = layout;
+        orb.outputLevel = level;
+        return renderOrb (orb);
+    }
+
+    juce::Image unlimited (float level)
+    {
+        orb.particles = layout;
+        juce::Image image (juce::Image::ARGB, orbSide, orbSide, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        orb.paintLayers (g, level, level);
+        return image;
+    }
+
+    float glowSettled() const { return TestOrb::glowSettledLevel (orb.getLocalBounds().toFloat()); }
+    float shapesGone() const { return TestOrb::shapesGoneLevel (orb.getLocalBounds().toFloat()); }
+
+    TestOrb orb;
+    std::vector<OrbVisualizer::Particle> layout;
+};
 } // namespace
 
 TEST (OrbVisualizer, BaseColourMixesTheStageColoursByAmount)
@@ -307,5 +356,87 @@ TEST (OrbVisualizer, RendersTheArtwork)
 
         // The picture covers the centre: something brighter than the editor's background.
         EXPECT_GT (image.getPixelAt (130, 130).getPerceivedBrightness(), 0.2f) << f.name;
+    }
+}
+
+// The orb limits the level each layer draws with to where a larger one
+// changes no pixel of that layer any more: at every ordinary level, around
+// both limits and well above them the drawing is the one that the level
+// itself gives.
+TEST (OrbVisualizer, LimitingTheLevelChangesNoPixel)
+{
+    LevelRenders renders;
+    const float settled = renders.glowSettled();
+    const float gone = renders.shapesGone();
+
+    const float levels[] = { 0.0f, 0.005f, 0.3f, 1.0f, 2.5f, 7.0f, 20.0f,
+                             0.9f * gone, 1.5f * gone, 1000.0f, settled, 1.5f * settled, 4.0f * settled };
+
+    for (const float level : levels)
+        EXPECT_TRUE (component_pixels::sameImage (renders.delivered (level), renders.unlimited (level))) << "level " << level;
+
+    // The core glow still changes pixels far beyond every other layer, which
+    // is why its limit lies so high.
+    EXPECT_FALSE (component_pixels::sameImage (renders.unlimited (0.5f * settled), renders.unlimited (settled)));
+}
+
+// Whatever the level, a paint draws what the limit draws: a level beyond it,
+// even an infinite one, looks like the limit, and one that is not a number
+// or is negative like silence.
+TEST (OrbVisualizer, AnyLevelDrawsAsALevelWithinTheLimit)
+{
+    LevelRenders renders;
+    const float settled = renders.glowSettled();
+    const auto atLimit = renders.delivered (settled);
+    const auto silent = renders.delivered (0.0f);
+    component_pixels::savePng (atLimit, "orb_level_limit");
+
+    struct Case
+    {
+        const char* name;
+        float level;
+        const juce::Image& expected;
+    };
+
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        { "ten_times_limit", 10.0f * settled, atLimit },
+        { "1e12", 1.0e12f, atLimit },
+        { "float_max", std::numeric_limits<float>::max(), atLimit },
+        { "infinite", inf, atLimit },
+        { "nan", std::numeric_limits<float>::quiet_NaN(), silent },
+        { "negative", -1.0f, silent },
+        { "minus_infinite", -inf, silent },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto image = renders.delivered (c.level);
+        component_pixels::savePng (image, juce::String ("orb_level_") + c.name);
+        EXPECT_TRUE (component_pixels::sameImage (image, c.expected)) << c.name;
+
+        for (const auto& particle : renders.orb.particles)
+            ASSERT_TRUE (std::isfinite (particle.angle)) << c.name;
+    }
+}
+
+// A huge level held for long (the host bypasses after a block of garbage)
+// must not run the particles' angles up so far that their own speed no
+// longer moves them: beyond the level at which they are all out of sight a
+// paint turns them no further.
+TEST (OrbVisualizer, AHugeLevelTurnsTheParticlesNoFurtherThanOutOfSight)
+{
+    LevelRenders renders;
+    const float gone = renders.shapesGone();
+
+    for (const float level : { 1.0e12f, std::numeric_limits<float>::infinity() })
+    {
+        renders.delivered (level);
+
+        for (size_t i = 0; i < renders.layout.size(); ++i)
+        {
+            const auto& before = renders.layout[i];
+            EXPECT_EQ (renders.orb.particles[i].angle, (0.01f * gone + before.speed) + before.angle) << level << ", " << i;
+        }
     }
 }

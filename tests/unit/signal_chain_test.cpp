@@ -311,3 +311,52 @@ TEST (SignalChain, RecoversFromNonFiniteInput)
         }
     }
 }
+
+// Garbage from upstream: the level handed to the editor is a number even when
+// the block's own is not, and a block too loud to measure shows as the
+// loudest level there is.
+TEST (SignalChain, LevelHandedToTheEditorIsAlwaysANumber)
+{
+    // A fresh processor at the given settings, fed one stereo block whose
+    // every sample is the given one; the block is left in the buffer.
+    const auto levelOfBlock = [] (const Settings& settings, float sample, juce::AudioBuffer<float>& buffer) {
+        QuorinFXAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        setKnobs (processor, settings);
+        buffer.setSize (2, 512);
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (channel), sample, 512);
+        return runBlock (processor, buffer);
+    };
+
+    struct Case
+    {
+        const char* what;
+        float sample;
+    };
+
+    const Case cases[] = {
+        { "not a number", std::numeric_limits<float>::quiet_NaN() },
+        { "infinite", std::numeric_limits<float>::infinity() },
+        { "minus infinite", -std::numeric_limits<float>::infinity() },
+        { "squares overflow the sum", 1.0e30f },
+    };
+
+    juce::AudioBuffer<float> buffer;
+
+    for (const auto& settings : settingRows())
+    {
+        for (const auto& c : cases)
+        {
+            const float level = levelOfBlock (settings, c.sample, buffer);
+            EXPECT_TRUE (std::isfinite (level) && level >= 0.0f)
+                << level << " for " << c.what << " at melt " << settings.melt << " mix " << settings.mix;
+        }
+    }
+
+    // Dry only: the block leaves as it came, every sample finite, and only
+    // the sum of the squares overflows.
+    const float level = levelOfBlock ({ 0.0f, 0.0f, 0.0f, 0.0f, 50.0f, 50.0f }, 1.0e30f, buffer);
+    ASSERT_TRUE (quorin::signals::allFinite (buffer));
+    EXPECT_EQ (level, std::numeric_limits<float>::max());
+}
