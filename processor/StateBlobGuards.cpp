@@ -130,7 +130,7 @@ namespace
         // (strict) the character it stops at must be one whose kind is certain;
         // between elements that makes no difference, since the text that follows is
         // read up to the same '<' either way.
-        Step skipWhiteSpace (bool strict)
+        Step skipWhiteSpace (bool strict, bool* skippedInstruction = nullptr)
         {
             for (;;)
             {
@@ -148,6 +148,10 @@ namespace
                         return Step::end;
 
                     pos = close + 2;
+
+                    if (skippedInstruction != nullptr)
+                        *skippedInstruction = true;
+
                     continue;
                 }
 
@@ -331,10 +335,17 @@ namespace
         {
             for (;;)
             {
-                const auto beforeChild = skipWhiteSpace (false);
+                bool skippedInstruction = false;
+                const auto beforeChild = skipWhiteSpace (false, &skippedInstruction);
 
                 if (beforeChild != Step::ok)
                     return beforeChild;
+
+                // The reader goes back to the start of the white space to read text
+                // there, stops at the instruction's '<' and starts over from the same
+                // place: for ever.
+                if (skippedInstruction && at (0) != '<')
+                    return refuse();
 
                 if (at (0) != '<')
                 {

@@ -71,6 +71,9 @@ std::vector<GuardCase> guardCases()
         { "a '<' with no name ends the children", params + "< ></Parameters>", true },
         { "a close tag without '>'", params + "<a></a" , true },
         { "processing instructions between elements", params + "<?pi x?><a/><?pi?></Parameters>", true },
+        // The reader would loop for ever: a host loading the project hangs.
+        { "a processing instruction, then text", params + "<?pi?>x</Parameters>", false },
+        { "a processing instruction, then an entity", params + " <?pi?> &amp;</Parameters>", false },
 
         // Entities: only those the framework's writer produces. Any other name is
         // expanded, and an expansion starting with '<' is read as elements.
