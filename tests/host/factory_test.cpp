@@ -3,7 +3,7 @@
 // answers through the SDK's interfaces.
 #include "HostedPlugin.h"
 
-#include "../common/PluginCompatibilityInterface.h"
+#include "../../processor/PluginCompatibility.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstaudioprocessor.h>

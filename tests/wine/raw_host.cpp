@@ -13,7 +13,7 @@
 #include "ReferenceBlock.h"
 #include "VersionResource.h"
 
-#include "../common/PluginCompatibilityInterface.h"
+#include "../../processor/PluginCompatibility.h"
 
 #include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/base/smartpointer.h>
