@@ -223,14 +223,14 @@ void QuorinFXAudioProcessor::setStateInformation (const void* data, int sizeInBy
     // replaced; every other text stays as it was stored.
     for (auto child : restored)
     {
-        const auto* parameter = apvts.getParameter (child.getProperty ("id").toString());
+        const auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
 
-        if (parameter == nullptr || ! child.hasProperty ("value"))
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
             continue;
 
-        if (const auto replacement = StateBlobGuards::replacementForValueText (child.getProperty ("value").toString(),
+        if (const auto replacement = StateBlobGuards::replacementForValueText (child.getProperty (valueProperty).toString(),
                                                                                parameter->getNormalisableRange().getRange()))
-            child.setProperty ("value", *replacement, nullptr);
+            child.setProperty (valueProperty, *replacement, nullptr);
     }
 
     restoreState (apvts, restored);
