@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
 #include <string_view>
 
 // The stored state byte for byte: what a new instance writes and what a host keeps.
@@ -69,6 +70,12 @@ inline juce::MemoryBlock withSizeField (juce::MemoryBlock blob, juce::uint64 siz
         blob[at + i] = static_cast<char> ((size >> (8 * i)) & 0xff);
 
     return blob;
+}
+
+// The bytes as a string, which a failed comparison prints byte for byte.
+inline std::string bytesOf (const juce::MemoryBlock& block)
+{
+    return { static_cast<const char*> (block.getData()), block.getSize() };
 }
 
 // The XML text of a plug-in part that is well framed (empty otherwise).

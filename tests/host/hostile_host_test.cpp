@@ -50,12 +50,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (double rate, int blockS
     return plugin;
 }
 
-// The bytes as a string, which a failed comparison prints byte for byte.
-std::string bytesOf (const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
-
 juce::AudioBuffer<float> filledWith (float value, int numSamples)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);

@@ -33,6 +33,6 @@ TEST (HostedTrailer, ASizeFieldThatDoesNotFitLeavesBypassAndRestoresThePart)
         restoreThroughHost (*plugin, withSizeField (valid, size));
         EXPECT_EQ (bypass->getValue(), 1.0f);
         EXPECT_NEAR (hostedParameter (*plugin, 0)->getValue(), 0.2f, 1.0e-6f);
-        EXPECT_EQ (getComponentState (*plugin), withTrailer (framedXml (melted), true));
+        EXPECT_EQ (bytesOf (getComponentState (*plugin)), bytesOf (withTrailer (framedXml (melted), true)));
     }
 }

@@ -106,7 +106,7 @@ TEST (HostedXmlWellFormedness, BrokenTextsChangeNothingAndWellFormedOnesApply)
         SCOPED_TRACE (c.name);
         auto plugin = loadMoved();
         ASSERT_NE (plugin, nullptr);
-        const auto before = getComponentState (*plugin);
+        const auto before = bytesOf (getComponentState (*plugin));
 
         restoreThroughHost (*plugin, blobOf (c.text));
 
@@ -116,7 +116,7 @@ TEST (HostedXmlWellFormedness, BrokenTextsChangeNothingAndWellFormedOnesApply)
 
         if (! applied)
         {
-            EXPECT_EQ (getComponentState (*plugin), before);
+            EXPECT_EQ (bytesOf (getComponentState (*plugin)), before);
         }
 
         plugin->releaseResources();
@@ -140,6 +140,6 @@ TEST (HostedXmlWellFormedness, WhatPlaysAfterARestoreIsWhatTheProjectReopensWith
         ASSERT_NE (reopened, nullptr);
         restoreThroughHost (*reopened, saved);
         expectValues (heldValues (*reopened), played);
-        EXPECT_EQ (getComponentState (*reopened), saved);
+        EXPECT_EQ (bytesOf (getComponentState (*reopened)), bytesOf (saved));
     }
 }
