@@ -143,13 +143,17 @@ namespace
             return true;
         }
 
+        // A text that declares another encoding was written for a reader that would
+        // decode its bytes otherwise than this one does.
         static void XMLCALL declaration (void* userData, const XML_Char*, const XML_Char* encoding, int)
         {
             if (encoding != nullptr && ! juce::String (encoding).equalsIgnoreCase ("UTF-8"))
                 of (userData).refuse();
         }
 
-        // The reader recurses once per level with no limit of its own.
+        // The reader recurses once per level with no limit of its own, and the C
+        // library's locale decides which letters outside ASCII it takes for name
+        // characters.
         static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
         {
             auto& judge = of (userData);
@@ -158,7 +162,6 @@ namespace
             if (++judge.depth > judge.maxDepth || ! isAscii (name) || ! hasReaderSafeValues (judge.rawEvent()))
                 return judge.refuse();
 
-            // The locale decides which letters outside ASCII the reader takes for name characters.
             for (auto** a = attributes; *a != nullptr; a += 2)
                 if (! isAscii (*a))
                     return judge.refuse();
