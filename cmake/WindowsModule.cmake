@@ -24,7 +24,9 @@ get_filename_component(quorin_expat_dir "${expat_DIR}" REALPATH)
 get_target_property(quorin_expat_type expat::expat TYPE)
 get_target_property(quorin_expat_definitions expat::expat INTERFACE_COMPILE_DEFINITIONS)
 get_target_property(quorin_expat_library expat::expat IMPORTED_LOCATION_RELEASE)
-get_filename_component(quorin_expat_library "${quorin_expat_library}" REALPATH)
+if(quorin_expat_library)
+    get_filename_component(quorin_expat_library "${quorin_expat_library}" REALPATH)
+endif()
 string(FIND "${quorin_expat_dir}/" "${quorin_deps_prefix}/" quorin_expat_dir_at)
 if(NOT quorin_expat_dir_at EQUAL 0
    OR NOT quorin_expat_type STREQUAL "STATIC_LIBRARY"
