@@ -112,6 +112,7 @@ void checkWellFormedStatesOnly (Checks& checks, Vst::IComponent& component, Vst:
             continue;
         }
 
+        // Every parameter runs from 0 to 100.
         auto expected = movedValues;
         const auto named = valuesNamedBy (c.text);
         for (std::size_t i = 0; i < parameters.size(); ++i)
