@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds static MinGW-w64 (x86_64) copies of libjpeg-turbo and libpng for the
-# Windows module, from Debian's own source packages.
+# Builds static MinGW-w64 (x86_64) copies of libjpeg-turbo, libpng and libexpat
+# for the Windows module, from Debian's own source packages (with Debian's
+# patches applied, as the Linux build gets them).
 #
 #   scripts/build-windows-deps.sh <work-dir>
 #
-# Installs into <work-dir>/prefix (include/, lib/). Debian has no MinGW builds
-# of either library and its framework package ships without the bundled copies,
-# so the cross build needs these. The system's apt configuration is left alone:
+# Installs into <work-dir>/prefix (include/, lib/, and expat's CMake package in
+# lib/cmake/). Debian has no MinGW builds of these libraries and its framework
+# package ships without the bundled copies, so the cross build needs these. The system's apt configuration is left alone:
 # the source index lives in a private source list and state directory under
 # <work-dir>. A finished build is kept (stamp file) so later runs return at once.
 set -euo pipefail
@@ -14,7 +15,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 work="$(mkdir -p "${1:?usage: $0 <work-dir>}" && cd "$1" && pwd)"
 prefix="$work/prefix"
-stamp="$prefix/.quorin-deps-v1"
+stamp="$prefix/.quorin-deps-v2"
 [ -f "$stamp" ] && { echo "MinGW deps up to date: $prefix"; exit 0; }
 
 host=x86_64-w64-mingw32
@@ -54,9 +55,11 @@ fetch_source() {
 apt-get "${apt_opts[@]}" update -qq
 fetch_source libjpeg-turbo
 fetch_source libpng1.6
+fetch_source expat
 
 jpeg_src="$(ls -d "$work"/src/libjpeg-turbo-*/ | head -n1)"
 png_src="$(ls -d "$work"/src/libpng1.6-*/ | head -n1)"
+expat_src="$(ls -d "$work"/src/expat-*/ | head -n1)expat"
 
 cross_cmake=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
              -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_POSITION_INDEPENDENT_CODE=ON)
@@ -91,6 +94,24 @@ cmake -S "$png_src" -B "$work/build-png" "${cross_cmake[@]}" \
     -DSKIP_INSTALL_EXECUTABLES=ON -DSKIP_INSTALL_PROGRAMS=ON
 cmake --build "$work/build-png" -j "$jobs"
 cmake --install "$work/build-png"
+
+# --- libexpat --------------------------------------------------------------------
+# Debian builds expat with autotools, whose configure defines XML_DTD and XML_NS
+# as 1; the CMake template defines them empty, and Debian's security patches
+# test `#if XML_DTD == 1`. Give both the value 1 so this copy compiles the same
+# code as Debian's library.
+sed -i -E 's|^#cmakedefine (XML_DTD\|XML_NS)$|#cmakedefine \1 1|' "$expat_src/expat_config.h.cmake"
+[ "$(grep -cE '^#cmakedefine (XML_DTD|XML_NS) 1$' "$expat_src/expat_config.h.cmake")" -eq 2 ] \
+    || { echo "expat_config.h.cmake: XML_DTD/XML_NS lines not found, check the patch above" >&2; exit 1; }
+# Static: its CMake package then carries XML_STATIC for the importing side.
+cmake -S "$expat_src" -B "$work/build-expat" "${cross_cmake[@]}" \
+    -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF -DEXPAT_BUILD_EXAMPLES=OFF \
+    -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF \
+    -DEXPAT_DTD=ON -DEXPAT_NS=ON
+cmake --build "$work/build-expat" -j "$jobs"
+cmake --install "$work/build-expat"
+grep -qE '^#define XML_DTD 1$' "$work/build-expat/expat_config.h" \
+    || { echo "expat: XML_DTD is not 1 in the generated expat_config.h" >&2; exit 1; }
 
 touch "$stamp"
 echo "MinGW deps built: $prefix"

@@ -23,7 +23,7 @@ echo "=== windows: reference audio from the Linux build"
 cmake --build "$linux_build" --target quorin_raw_host -j "$jobs"
 (cd "$linux_build" && ctest --output-on-failure -R '^raw_host$')
 
-echo "=== windows: static libjpeg and libpng for MinGW"
+echo "=== windows: static libjpeg, libpng and libexpat for MinGW"
 bash "$repo_root/scripts/build-windows-deps.sh" "$build_dir/mingw-deps"
 
 echo "=== windows: configure and build"

@@ -13,14 +13,16 @@ set(CMAKE_RC_COMPILER  ${QUORIN_MINGW_TRIPLE}-windres)
 set(CMAKE_AR           ${QUORIN_MINGW_TRIPLE}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB       ${QUORIN_MINGW_TRIPLE}-gcc-ranlib-posix CACHE FILEPATH "")
 
-# Libraries and headers come from the MinGW sysroot; programs (juceaide,
-# pkg-config) from the build machine. Packages stay findable on the host too,
-# because the framework's CMake package is a host-side description of sources.
-set(CMAKE_FIND_ROOT_PATH /usr/${QUORIN_MINGW_TRIPLE})
+# Libraries, headers and CMake packages come from the MinGW builds alone: first
+# the prefix of scripts/build-windows-deps.sh (QUORIN_WINDOWS_DEPS_PREFIX), then
+# the MinGW sysroot. The build machine's own copies (its expat package, say)
+# describe Linux libraries and must never be picked up. Programs (juceaide,
+# pkg-config) come from the build machine.
+set(CMAKE_FIND_ROOT_PATH ${QUORIN_WINDOWS_DEPS_PREFIX} /usr/${QUORIN_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE BOTH)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The framework's package lives in the build machine's multiarch folder, which a
 # cross build does not search.

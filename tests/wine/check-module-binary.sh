@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the Windows module as a file: it exports exactly the three VST3 entry
 # points and imports only Windows' own DLLs (the GCC runtime, libstdc++,
-# winpthread, libjpeg, libpng and zlib are linked in statically).
+# winpthread, libjpeg, libpng, libexpat and zlib are linked in statically).
 #   check-module-binary.sh <objdump> <module>
 set -euo pipefail
 objdump="$1"

@@ -11,7 +11,9 @@
 #include "EditorWindow.h"
 #include "PluginModule.h"
 #include "ReferenceBlock.h"
+#include "StateBlob.h"
 #include "VersionResource.h"
+#include "WellFormednessCheck.h"
 
 #include "../../processor/PluginCompatibility.h"
 
@@ -64,16 +66,17 @@ struct ExpectedParameter
 {
     Vst::ParamID id;
     const char* title;
-    double testValue;   // normalised, for the processing comparison
+    const char* stateId; // its "id" in the stored XML
+    double testValue;    // normalised, for the processing comparison
 };
 
 constexpr ExpectedParameter pluginParameters[] {
-    { 0x00331520, "Melt",        0.6  },
-    { 0x05E0DEF6, "Grime",       0.4  },
-    { 0x058548D8, "Abyss",       0.5  },
-    { 0x0001A65C, "Mix",         0.8  },
-    { 0x65B82269, "Input Gain",  0.55 },
-    { 0x340C7020, "Output Gain", 0.45 },
+    { 0x00331520, "Melt",        "melt",       0.6  },
+    { 0x05E0DEF6, "Grime",       "grime",      0.4  },
+    { 0x058548D8, "Abyss",       "abyss",      0.5  },
+    { 0x0001A65C, "Mix",         "mix",        0.8  },
+    { 0x65B82269, "Input Gain",  "inputGain",  0.55 },
+    { 0x340C7020, "Output Gain", "outputGain", 0.45 },
 };
 constexpr Vst::ParamID bypassId = 0x62797073;  // "byps"
 constexpr Vst::ParamID programId = 0x70727374; // "prst"
@@ -122,20 +125,7 @@ std::vector<std::uint8_t> expectedDefaultState()
                             R"(<PARAM id="abyss" value="0.0"/><PARAM id="grime" value="0.0"/>)"
                             R"(<PARAM id="inputGain" value="50.0"/><PARAM id="melt" value="0.0"/>)"
                             R"(<PARAM id="mix" value="100.0"/><PARAM id="outputGain" value="50.0"/></Parameters>)";
-    std::vector<std::uint8_t> blob { 0x56, 0x43, 0x32, 0x21 };
-    for (int shift = 0; shift < 32; shift += 8)
-        blob.push_back (static_cast<std::uint8_t> (xml.size() >> shift));
-    blob.insert (blob.end(), xml.begin(), xml.end());
-    blob.push_back (0);
-
-    const auto append = [&blob] (std::initializer_list<std::uint8_t> bytes) { blob.insert (blob.end(), bytes); };
-    const std::string privateName = "JUCEPrivateData";
-    append ({ 0, 0, 0, 0, 0, 0, 0, 0 });
-    blob.insert (blob.end(), privateName.begin(), privateName.end());
-    append ({ 0, 1, 1, 'B', 'y', 'p', 'a', 's', 's', 0, 1, 1, 3, 0 });
-    append ({ 0x1D, 0, 0, 0, 0, 0, 0, 0 });
-    blob.insert (blob.end(), privateName.begin(), privateName.end());
-    return blob;
+    return storedStateBlob (xml);
 }
 
 // Deterministic test input without any maths library: noise from a linear
@@ -498,15 +488,6 @@ std::string describe (const std::vector<EditRecorder::Edit>& edits)
     return result;
 }
 
-std::vector<std::uint8_t> savedState (Vst::IComponent& component)
-{
-    auto stream = owned (new MemoryStream());
-    if (component.getState (stream) != kResultOk)
-        return {};
-    const auto* bytes = reinterpret_cast<const std::uint8_t*> (stream->getData());
-    return { bytes, bytes + stream->getSize() };
-}
-
 // What the plug-in tells the host when the host selects programs and restores
 // a state. A host records the plug-in's edits as automation, so edits in
 // answer to the host's own actions would write automation nobody made.
@@ -558,13 +539,7 @@ void checkHostEdits (Checks& checks, Plugin& plugin)
         editsOf ([&] { selectProgram (5); });
         checks.expect (savedState (*plugin.component) != saved, "program 5 changed the state");
 
-        const auto restoreEdits = editsOf ([&]
-        {
-            auto stream = owned (new MemoryStream (saved.data(), static_cast<TSize> (saved.size())));
-            plugin.component->setState (stream);
-            stream->seek (0, IBStream::kIBSeekSet, nullptr);
-            controller.setComponentState (stream);
-        });
+        const auto restoreEdits = editsOf ([&] { restoreState (*plugin.component, controller, saved); });
         checks.expect (savedState (*plugin.component) == saved, "the saved state restored");
         checks.expect (restoreEdits.empty(), "restoring a state: " + describe (restoreEdits));
     }
@@ -728,6 +703,18 @@ int main (int argc, char** argv)
             {
                 checkProgramList (checks, *plugin.controller);
                 checkHostEdits (checks, plugin);
+            }
+        }
+
+        if (factory)
+        {
+            Plugin plugin;
+            if (createPlugin (checks, *factory, plugin))
+            {
+                std::vector<MovableParameter> parameters;
+                for (const auto& parameter : pluginParameters)
+                    parameters.push_back ({ parameter.id, parameter.stateId });
+                checkWellFormedStatesOnly (checks, *plugin.component, *plugin.controller, parameters);
             }
         }
 
