@@ -18,4 +18,4 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" < /dev/null
 }
 
-build_packages=(build-essential cmake ninja-build pkg-config patch juce-modules-source)
+build_packages=(build-essential cmake ninja-build pkg-config patch juce-modules-source libexpat1-dev)
