@@ -1,421 +1,213 @@
 #include "StateBlobGuards.h"
 
+#include <expat.h>
+
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <string_view>
 
 namespace StateBlobGuards
 {
 namespace
 {
-    // Strict UTF-8: no overlong form, surrogate or code point past U+10FFFF. The
-    // framework decodes a lead byte and the bytes it announces without checking
-    // them, so a cut or malformed character would swallow a '<', and an overlong
-    // form such as C0 BC would turn into a '<' that a walk over the bytes never saw.
-    bool isStrictUtf8 (const unsigned char* text, size_t numBytes)
-    {
-        for (size_t i = 0; i < numBytes;)
-        {
-            const auto lead = text[i++];
-
-            if (lead < 0x80)
-                continue;
-
-            size_t extra = 0;
-            unsigned char low = 0x80, high = 0xbf;
-
-            if (lead >= 0xc2 && lead <= 0xdf)
-            {
-                extra = 1;
-            }
-            else if (lead >= 0xe0 && lead <= 0xef)
-            {
-                extra = 2;
-                low = lead == 0xe0 ? 0xa0 : low;
-                high = lead == 0xed ? 0x9f : high;
-            }
-            else if (lead >= 0xf0 && lead <= 0xf4)
-            {
-                extra = 3;
-                low = lead == 0xf0 ? 0x90 : low;
-                high = lead == 0xf4 ? 0x8f : high;
-            }
-            else
-            {
-                return false;
-            }
-
-            if (numBytes - i < extra || text[i] < low || text[i] > high)
-                return false;
-
-            for (const auto last = i + extra; i < last; ++i)
-                if ((text[i] & 0xc0) != 0x80)
-                    return false;
-        }
-
-        return true;
-    }
-
-    // Walks the text step for step as the framework's XML reader (XmlDocument) does,
-    // and counts the levels of elements it would build: the reader recurses once per
-    // level with no limit of its own, so the two must agree on where every tag,
-    // attribute value and text run ends. Where the reader's next step would depend on
-    // what this walk cannot know for sure (the C library's locale decides what counts
-    // as white space or a letter outside ASCII) or on an entity that it would expand,
-    // the text is refused.
-    class ReaderWalk
+    // A conforming XML parser (expat) decides whether the text is a well-formed
+    // document; its callbacks add the rules under which the framework's reader,
+    // which checks far less, builds the same tree from it and comes to an end.
+    class Judge
     {
     public:
-        ReaderWalk (const unsigned char* textIn, size_t lengthIn, int maxDepthIn)
+        Judge (const char* textIn, size_t lengthIn, int maxDepthIn)
             : text (textIn), length (lengthIn), maxDepth (maxDepthIn) {}
 
-        bool isSafe()
+        bool accepts()
         {
-            // The header "<?xml ...?>" and other processing instructions before the
-            // root are skipped with the white space.
-            if (skipWhiteSpace (true) == Step::ok && at (0) == '<')
-                element (1);
+            // The reader takes a byte order mark for text before the root.
+            static constexpr char byteOrderMark[] = "\xEF\xBB\xBF";
 
-            return ! refused;
+            if (length >= 3 && std::memcmp (text, byteOrderMark, 3) == 0)
+                return false;
+
+            // The text is read as UTF-8 whatever its declaration says, as the reader does.
+            const std::unique_ptr<XML_ParserStruct, decltype (&XML_ParserFree)> owner (XML_ParserCreate ("UTF-8"), XML_ParserFree);
+
+            if (owner == nullptr)
+                return false;
+
+            parser = owner.get();
+            XML_SetUserData (parser, this);
+            XML_SetXmlDeclHandler (parser, declaration);
+            XML_SetElementHandler (parser, startElement, endElement);
+            XML_SetCharacterDataHandler (parser, characterData);
+            XML_SetProcessingInstructionHandler (parser, processingInstruction);
+            XML_SetCommentHandler (parser, refuseComment);
+            XML_SetStartCdataSectionHandler (parser, refuseCdata);
+            XML_SetStartDoctypeDeclHandler (parser, refuseDoctype);
+
+            for (size_t done = 0;;)
+            {
+                const auto piece = std::min<size_t> (length - done, INT_MAX);
+                const auto isFinal = done + piece == length;
+
+                if (XML_Parse (parser, text + done, static_cast<int> (piece), isFinal ? XML_TRUE : XML_FALSE) != XML_STATUS_OK || refused)
+                    return false;
+
+                done += piece;
+
+                if (isFinal)
+                    return true;
+            }
         }
 
     private:
-        // ok: the reader goes on from pos. end: it has run out of text (or will find
-        // the same close tag at every level) and builds nothing more. noElement: a '<'
-        // with no name, which ends the enclosing element's children.
-        enum class Step { ok, end, noElement, refused };
-
-        const unsigned char* text;
+        const char* text;
         size_t length;
         int maxDepth;
-        size_t pos = 0;
+        XML_Parser parser = nullptr;
+        int depth = 0;
+        bool afterInstruction = false;
         bool refused = false;
 
-        unsigned char at (size_t offset) const noexcept
-        {
-            return pos + offset < length ? text[pos + offset] : 0;
-        }
+        static Judge& of (void* userData) { return *static_cast<Judge*> (userData); }
 
-        Step refuse() noexcept
+        void refuse()
         {
             refused = true;
-            return Step::refused;
+            XML_StopParser (parser, XML_FALSE);
         }
 
-        static bool isWhiteSpace (unsigned char c) noexcept  { return c == ' ' || (c >= 9 && c <= 13); }
-
-        // Characters whose kind (white space or not) the locale decides.
-        static bool isUncertain (unsigned char c) noexcept   { return c >= 0x80 || (c > 0 && c < 9) || (c > 13 && c < 32); }
-
-        static bool isNameChar (unsigned char c) noexcept
+        // The bytes of the event that expat reports now, as they stand in the text.
+        std::string_view rawEvent() const
         {
-            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-                || c == '_' || c == '-' || c == ':' || c == '.';
+            const auto start = XML_GetCurrentByteIndex (parser);
+            const auto count = XML_GetCurrentByteCount (parser);
+
+            if (start < 0 || count <= 0)
+                return {};
+
+            return { text + start, static_cast<size_t> (count) };
         }
 
-        static unsigned char lowerAscii (unsigned char c) noexcept
+        static bool isAscii (const XML_Char* name)
         {
-            return c >= 'A' && c <= 'Z' ? static_cast<unsigned char> (c - 'A' + 'a') : c;
+            for (; *name != 0; ++name)
+                if (static_cast<unsigned char> (*name) >= 0x80)
+                    return false;
+
+            return true;
         }
 
-        size_t find (const char* what, size_t from) const noexcept
+        // The reader adds up a character reference's digits with no more than 8
+        // hexadecimal or 12 decimal ones, and reads past a longer one otherwise
+        // than XML does. The reference starts at "&#".
+        static bool isShortReference (std::string_view reference)
         {
-            const auto* end = text + length;
-            const auto* found = std::search (text + std::min (from, length), end, what, what + std::strlen (what));
-            return found == end ? length : static_cast<size_t> (found - text);
+            const bool hex = reference.size() > 2 && (reference[2] == 'x' || reference[2] == 'X');
+            const auto digits = reference.find (';') - (hex ? 3 : 2);
+            return digits <= (hex ? 8u : 12u);
         }
 
-        // skipNextWhiteSpace: white space and processing instructions. Inside a tag
-        // (strict) the character it stops at must be one whose kind is certain;
-        // between elements that makes no difference, since the text that follows is
-        // read up to the same '<' either way.
-        Step skipWhiteSpace (bool strict, bool* skippedInstruction = nullptr)
+        // Expat replaces a raw tab, line feed or carriage return in a value with a
+        // space, as XML's value normalisation says; the reader keeps them. Values
+        // are found by their quotes: expat has already checked the tag's form.
+        static bool hasReaderSafeValues (std::string_view tag)
         {
-            for (;;)
+            char quote = 0;
+
+            for (size_t i = 0; i < tag.size(); ++i)
             {
-                while (pos < length && isWhiteSpace (text[pos]))
-                    ++pos;
+                const auto c = tag[i];
 
-                if (pos >= length)
-                    return Step::end;
-
-                if (at (0) == '<' && at (1) == '?')
+                if (quote == 0)
                 {
-                    const auto close = find ("?>", pos + 2);
-
-                    if (close == length)
-                        return Step::end;
-
-                    pos = close + 2;
-
-                    if (skippedInstruction != nullptr)
-                        *skippedInstruction = true;
-
-                    continue;
+                    if (c == '"' || c == '\'')
+                        quote = c;
                 }
-
-                if (strict && isUncertain (at (0)))
-                    return refuse();
-
-                return Step::ok;
-            }
-        }
-
-        // findEndOfToken: outside ASCII the locale decides what a letter is.
-        Step skipName()
-        {
-            while (isNameChar (at (0)))
-                ++pos;
-
-            return at (0) >= 0x80 ? refuse() : Step::ok;
-        }
-
-        // readEntity, limited to what the framework's writer produces: the five named
-        // entities and references to real characters. Any other name is expanded, and
-        // an expansion that starts with '<' is parsed as elements of its own.
-        Step entity()
-        {
-            ++pos;
-
-            for (const char* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
-            {
-                const auto size = std::strlen (name);
-                size_t i = 0;
-
-                while (i < size && lowerAscii (at (i)) == static_cast<unsigned char> (name[i]))
-                    ++i;
-
-                if (i == size)
+                else if (c == quote)
                 {
-                    pos += size;
-                    return Step::ok;
+                    quote = 0;
+                }
+                else if (c == '\t' || c == '\n' || c == '\r')
+                {
+                    return false;
+                }
+                else if (c == '&' && i + 1 < tag.size() && tag[i + 1] == '#' && ! isShortReference (tag.substr (i)))
+                {
+                    return false;
                 }
             }
 
-            if (at (0) != '#')
-                return refuse();
-
-            const bool hex = at (1) == 'x' || at (1) == 'X';
-            pos += hex ? 2 : 1;
-            unsigned long code = 0;
-            int digits = 0;
-
-            for (; digits < 8; ++pos, ++digits)
-            {
-                const auto c = at (0);
-                const int value = (c >= '0' && c <= '9') ? c - '0'
-                                : (hex && c >= 'a' && c <= 'f') ? c - 'a' + 10
-                                : (hex && c >= 'A' && c <= 'F') ? c - 'A' + 10
-                                : -1;
-
-                if (value < 0)
-                    break;
-
-                code = code * (hex ? 16u : 10u) + static_cast<unsigned long> (value);
-            }
-
-            if (digits == 0 || at (0) != ';' || code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-                return refuse();
-
-            ++pos;
-            return Step::ok;
+            return true;
         }
 
-        // readQuotedString, from the opening quote.
-        Step quotedValue()
+        // A text that declares another encoding was written for a reader that would
+        // decode its bytes otherwise than this one does.
+        static void XMLCALL declaration (void* userData, const XML_Char*, const XML_Char* encoding, int)
         {
-            const auto quote = at (0);
-            ++pos;
-
-            for (;;)
-            {
-                if (pos >= length)
-                    return Step::end;
-
-                const auto c = at (0);
-
-                if (c == quote)
-                {
-                    ++pos;
-                    return Step::ok;
-                }
-
-                if (c != '&')
-                    ++pos;
-                else if (entity() != Step::ok)
-                    return Step::refused;
-            }
+            if (encoding != nullptr && ! juce::String (encoding).equalsIgnoreCase ("UTF-8"))
+                of (userData).refuse();
         }
 
-        // readNextElement, from its '<': the name and the attributes, then the children
-        // when the tag ends in '>'. Wherever the reader stops reading attributes (an
-        // illegal character, a missing '=', an unquoted value) the element ends there
-        // and its parent reads on from that point.
-        Step element (int depth)
+        // The reader recurses once per level with no limit of its own, and the C
+        // library's locale decides which letters outside ASCII it takes for name
+        // characters.
+        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
         {
-            ++pos;
-            auto nameStart = pos;
+            auto& judge = of (userData);
+            judge.afterInstruction = false;
 
-            if (skipName() != Step::ok)
-                return Step::refused;
+            if (++judge.depth > judge.maxDepth || ! isAscii (name) || ! hasReaderSafeValues (judge.rawEvent()))
+                return judge.refuse();
 
-            if (pos == nameStart)
-            {
-                // The reader allows a gap between the '<' and the name.
-                const auto gap = skipWhiteSpace (true);
-
-                if (gap != Step::ok)
-                    return gap == Step::end ? Step::noElement : gap;
-
-                nameStart = pos;
-
-                if (skipName() != Step::ok)
-                    return Step::refused;
-
-                if (pos == nameStart)
-                    return Step::noElement;
-            }
-
-            if (depth > maxDepth)
-                return refuse();
-
-            for (;;)
-            {
-                const auto beforeAttribute = skipWhiteSpace (true);
-
-                if (beforeAttribute != Step::ok)
-                    return beforeAttribute;
-
-                const auto c = at (0);
-
-                if (c == '/' && at (1) == '>')
-                {
-                    pos += 2;
-                    return Step::ok;
-                }
-
-                if (c == '>')
-                {
-                    ++pos;
-                    return children (depth);
-                }
-
-                if (! isNameChar (c))
-                    return Step::ok;
-
-                if (skipName() != Step::ok)
-                    return Step::refused;
-
-                const auto beforeEquals = skipWhiteSpace (true);
-
-                if (beforeEquals != Step::ok)
-                    return beforeEquals;
-
-                if (text[pos++] != '=')
-                    return Step::ok;
-
-                const auto beforeValue = skipWhiteSpace (true);
-
-                if (beforeValue != Step::ok)
-                    return beforeValue;
-
-                if (at (0) != '"' && at (0) != '\'')
-                    return Step::ok;
-
-                const auto value = quotedValue();
-
-                if (value != Step::ok)
-                    return value;
-            }
+            for (auto** a = attributes; *a != nullptr; a += 2)
+                if (! isAscii (*a))
+                    return judge.refuse();
         }
 
-        // readChildElements of the element at this depth.
-        Step children (int depth)
+        static void XMLCALL endElement (void* userData, const XML_Char*)
         {
-            for (;;)
-            {
-                bool skippedInstruction = false;
-                const auto beforeChild = skipWhiteSpace (false, &skippedInstruction);
-
-                if (beforeChild != Step::ok)
-                    return beforeChild;
-
-                // The reader goes back to the start of the white space to read text
-                // there, stops at the instruction's '<' and starts over from the same
-                // place: for ever.
-                if (skippedInstruction && at (0) != '<')
-                    return refuse();
-
-                if (at (0) != '<')
-                {
-                    const auto run = textRun();
-
-                    if (run != Step::ok)
-                        return run;
-                }
-                else if (at (1) == '/')
-                {
-                    const auto close = find (">", pos);
-
-                    if (close == length)
-                        return Step::end;
-
-                    pos = close + 1;
-                    return Step::ok;
-                }
-                else
-                {
-                    const auto child = element (depth + 1);
-
-                    if (child == Step::noElement)
-                        return Step::ok;
-
-                    if (child != Step::ok)
-                        return child;
-                }
-            }
+            auto& judge = of (userData);
+            judge.afterInstruction = false;
+            --judge.depth;
         }
 
-        // The characters up to the next '<', with their entities.
-        Step textRun()
+        // Between elements the reader skips white space and instructions, then, on
+        // anything but '<', goes back to read the same stretch as text, stops at the
+        // instruction's '<' and starts over: for ever. Outside the root it stops
+        // after the root's end tag.
+        static void XMLCALL processingInstruction (void* userData, const XML_Char*, const XML_Char*)
         {
-            for (;;)
-            {
-                if (pos >= length)
-                    return Step::end;
-
-                const auto c = at (0);
-
-                if (c == '<')
-                    return Step::ok;
-
-                if (c != '&')
-                    ++pos;
-                else if (entity() != Step::ok)
-                    return Step::refused;
-            }
+            auto& judge = of (userData);
+            judge.afterInstruction = judge.depth > 0;
         }
+
+        static void XMLCALL characterData (void* userData, const XML_Char*, int)
+        {
+            auto& judge = of (userData);
+            const auto raw = judge.rawEvent();
+
+            if (raw.size() > 1 && raw[0] == '&' && raw[1] == '#' && ! isShortReference (raw))
+                return judge.refuse();
+
+            if (judge.afterInstruction && raw.find_first_not_of (" \t\r\n") != std::string_view::npos)
+                judge.refuse();
+        }
+
+        // Never part of a state that the plug-in writes, and each read by the
+        // reader in a way of its own.
+        static void XMLCALL refuseComment (void* userData, const XML_Char*)                { of (userData).refuse(); }
+        static void XMLCALL refuseCdata (void* userData)                                    { of (userData).refuse(); }
+        static void XMLCALL refuseDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int) { of (userData).refuse(); }
     };
 } // namespace
 
 bool isSafeXmlText (const char* text, size_t numBytes, int maxDepth)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*> (text);
-    const auto length = static_cast<size_t> (std::find (bytes, bytes + numBytes, 0) - bytes);
-
-    if (! isStrictUtf8 (bytes, length))
-        return false;
-
-    // DTDs, comments and CDATA are never part of a state this plug-in writes, and the
-    // reader handles each of them apart from everything else: refused wherever they
-    // stand, quoted values included.
-    static constexpr char markupDeclaration[] = { '<', '!' };
-
-    if (std::search (bytes, bytes + length, markupDeclaration, markupDeclaration + 2) != bytes + length)
-        return false;
-
-    return ReaderWalk (bytes, length, maxDepth).isSafe();
+    const auto length = static_cast<size_t> (std::find (text, text + numBytes, '\0') - text);
+    return Judge (text, length, maxDepth).accepts();
 }
 
 std::optional<double> replacementForValueText (const juce::String& text, juce::Range<float> range)

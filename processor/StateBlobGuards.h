@@ -14,12 +14,16 @@ namespace StateBlobGuards
     constexpr int maxXmlDepth = 32;
 
     // True when the framework's XML reader can be trusted with the text (the first
-    // numBytes bytes, or up to a zero byte): strict UTF-8, no "<!" construct (DTD,
-    // comment, CDATA: never part of a state this plug-in writes), only the entities
-    // the framework's writer produces, and elements nested no deeper than maxDepth
-    // as the reader itself would nest them. The reader recurses once per level, so a
-    // deep text overflows the stack; anything whose nesting cannot be vouched for
-    // is refused.
+    // numBytes bytes, or up to a zero byte): a well-formed XML 1.0 document, judged
+    // by a conforming parser, since the reader itself checks neither end tags,
+    // quotes nor duplicate attributes and builds a different tree from a text that
+    // breaks them. On top of XML's rules it refuses what the reader reads otherwise
+    // than XML does or never finishes: a byte order mark or an encoding other than
+    // UTF-8, "<!" constructs (DTD, comment, CDATA: never part of a state this
+    // plug-in writes), names outside ASCII, a raw tab, line feed or carriage return
+    // inside an attribute value, character references with more digits than the
+    // reader takes, text after a processing instruction inside an element, and
+    // elements nested deeper than maxDepth (the reader recurses once per level).
     bool isSafeXmlText (const char* text, size_t numBytes, int maxDepth);
 
     // The value to store in place of a parameter's "value" text, or nothing when

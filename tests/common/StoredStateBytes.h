@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <string>
+#include <string_view>
+
 // The stored state byte for byte: what a new instance writes and what a host keeps.
 namespace quorin::test
 {
@@ -23,14 +26,20 @@ inline void appendLittleEndian (juce::MemoryBlock& block, juce::uint64 value, in
 }
 
 // The plug-in's own part: magic number, text length L, the text, a zero byte.
-inline juce::MemoryBlock framedXml (const juce::String& xmlText, juce::uint32 magic = 0x21324356)
+// The text's bytes go in as they are, whether or not they are valid UTF-8.
+inline juce::MemoryBlock framedBytes (std::string_view text, juce::uint32 magic = 0x21324356)
 {
     juce::MemoryBlock block;
     appendLittleEndian (block, magic, 4);
-    appendLittleEndian (block, xmlText.getNumBytesAsUTF8(), 4);
-    block.append (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+    appendLittleEndian (block, text.size(), 4);
+    block.append (text.data(), text.size());
     appendLittleEndian (block, 0, 1);
     return block;
+}
+
+inline juce::MemoryBlock framedXml (const juce::String& xmlText, juce::uint32 magic = 0x21324356)
+{
+    return framedBytes ({ xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8() }, magic);
 }
 
 // The framework's trailer after the plug-in's part: its private tree holds the
@@ -49,6 +58,24 @@ inline juce::MemoryBlock withTrailer (juce::MemoryBlock processorPart, bool bypa
     appendLittleEndian (processorPart, sizeof (tree), 8);
     processorPart.append (identifier, sizeof (identifier) - 1);
     return processorPart;
+}
+
+// The blob with another size in the trailer's size field, which sits in its
+// last 23 bytes (the private tree's size, 8 bytes, then the identifier).
+inline juce::MemoryBlock withSizeField (juce::MemoryBlock blob, juce::uint64 size)
+{
+    const auto at = blob.getSize() - 23;
+
+    for (size_t i = 0; i < 8; ++i)
+        blob[at + i] = static_cast<char> ((size >> (8 * i)) & 0xff);
+
+    return blob;
+}
+
+// The bytes as a string, which a failed comparison prints byte for byte.
+inline std::string bytesOf (const juce::MemoryBlock& block)
+{
+    return { static_cast<const char*> (block.getData()), block.getSize() };
 }
 
 // The XML text of a plug-in part that is well framed (empty otherwise).

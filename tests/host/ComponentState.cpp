@@ -41,4 +41,14 @@ bool setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryB
     Steinberg::MemoryStream stream (bytes.data(), static_cast<Steinberg::TSize> (bytes.size()));
     return component->setState (&stream) == Steinberg::kResultTrue;
 }
+
+// The hosting class does all of that from this form.
+void restoreThroughHost (juce::AudioPluginInstance& instance, const juce::MemoryBlock& componentState)
+{
+    juce::XmlElement state ("VST3PluginState");
+    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
+    juce::MemoryBlock data;
+    juce::AudioProcessor::copyXmlToBinary (state, data);
+    instance.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
+}
 } // namespace quorin::host

@@ -14,4 +14,9 @@ namespace quorin::host
     // IComponent::setState with a stream that holds exactly these bytes; true
     // when the component accepted them.
     bool setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& blob);
+
+    // A DAW's restore from its own saved form: the component's state (exactly
+    // these bytes), then the controller re-reads the processor, and the host's
+    // parameters show the values the plug-in took.
+    void restoreThroughHost (juce::AudioPluginInstance& instance, const juce::MemoryBlock& componentState);
 } // namespace quorin::host

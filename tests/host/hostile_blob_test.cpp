@@ -21,17 +21,6 @@ namespace
 {
 const juce::StringArray parameterIds { "melt", "grime", "abyss", "mix", "inputGain", "outputGain" };
 
-// The blob's last 23 bytes: the private tree's size (8 bytes) and the identifier.
-juce::MemoryBlock withSizeField (juce::MemoryBlock blob, juce::uint64 size)
-{
-    const auto at = blob.getSize() - 23;
-
-    for (size_t i = 0; i < 8; ++i)
-        blob[at + i] = static_cast<char> ((size >> (8 * i)) & 0xff);
-
-    return blob;
-}
-
 juce::MemoryBlock withLength (juce::MemoryBlock blob, juce::uint32 length)
 {
     for (size_t i = 0; i < 4; ++i)

@@ -50,24 +50,6 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared (double rate, int blockS
     return plugin;
 }
 
-// A DAW's restore from its own saved form: the component's state, then the
-// controller re-reads the processor, and the host's parameters show what the
-// plug-in took. The hosting class does all of that from this form.
-void restoreThroughHost (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& componentState)
-{
-    juce::XmlElement state ("VST3PluginState");
-    state.createNewChildElement ("IComponent")->addTextElement (componentState.toBase64Encoding());
-    juce::MemoryBlock data;
-    juce::AudioProcessor::copyXmlToBinary (state, data);
-    plugin.setStateInformation (data.getData(), static_cast<int> (data.getSize()));
-}
-
-// The bytes as a string, which a failed comparison prints byte for byte.
-std::string bytesOf (const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
-
 juce::AudioBuffer<float> filledWith (float value, int numSamples)
 {
     juce::AudioBuffer<float> buffer (2, numSamples);

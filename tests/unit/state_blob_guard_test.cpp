@@ -63,13 +63,15 @@ std::vector<GuardCase> guardCases()
         { "a stray apostrophe in a tag, then many open tags", params + "<a '>" + deepTail, false },
         { "an unquoted value, then many open tags", params + "<a x=y>" + deepTail, false },
         { "an attribute without '=', then many open tags", params + "<a x y>" + deepTail, false },
-        { "a stray quote in a shallow document", params + "<a \"></Parameters>", true },
-        { "an unquoted value in a shallow document", params + "<a x=y></Parameters>", true },
-        // Quoted values may hold '<' and '>' in the reader too.
-        { "tags inside a quoted value", params + "<a x=\"" + deepTail + "\"/></Parameters>", true },
-        { "a gap between '<' and the name", declaration + "< Parameters>< PARAM id=\"melt\"/></Parameters>", true },
-        { "a '<' with no name ends the children", params + "< ></Parameters>", true },
-        { "a close tag without '>'", params + "<a></a" , true },
+        // Not well-formed, so refused however shallow; the reader would build a tree
+        // that the text does not hold.
+        { "a stray quote in a shallow document", params + "<a \"></Parameters>", false },
+        { "an unquoted value in a shallow document", params + "<a x=y></Parameters>", false },
+        // The reader takes '<' inside a quoted value as text; XML does not allow it.
+        { "tags inside a quoted value", params + "<a x=\"" + deepTail + "\"/></Parameters>", false },
+        { "a gap between '<' and the name", declaration + "< Parameters>< PARAM id=\"melt\"/></Parameters>", false },
+        { "a '<' with no name ends the children", params + "< ></Parameters>", false },
+        { "a close tag without '>'", params + "<a></a" , false },
         { "processing instructions between elements", params + "<?pi x?><a/><?pi?></Parameters>", true },
         // The reader would loop for ever: a host loading the project hangs.
         { "a processing instruction, then text", params + "<?pi?>x</Parameters>", false },
@@ -77,7 +79,7 @@ std::vector<GuardCase> guardCases()
 
         // Entities: only those the framework's writer produces. Any other name is
         // expanded, and an expansion starting with '<' is read as elements.
-        { "the five named entities and character references", params + "<a v=\"&amp;&lt;&gt;&quot;&apos;&#233;&#x2603;\">&AMP;&#10;</a></Parameters>", true },
+        { "the five named entities and character references", params + "<a v=\"&amp;&lt;&gt;&quot;&apos;&#233;&#x2603;\">&amp;&#10;</a></Parameters>", true },
         { "an unknown entity whose name is markup", params + "&" + deepTail + ";</Parameters>", false },
         { "an unknown named entity", params + "<a v=\"&foo;\"/></Parameters>", false },
         { "a character reference past U+10FFFF", params + "<a v=\"&#x110000;\"/></Parameters>", false },
@@ -95,10 +97,13 @@ std::vector<GuardCase> guardCases()
         { "a control character inside a tag", params + "<a\x1cv=\"1\"/></Parameters>", false },
 
         { "a comment inside a quoted value", params + "<a v=\"<!-- x -->\"/></Parameters>", false },
-        { "the limit exactly", declaration + repeated ("<a>", maxXmlDepth), true },
-        { "one level past the limit", declaration + repeated ("<a>", maxXmlDepth + 1), false },
+        { "the limit exactly", declaration + repeated ("<a>", maxXmlDepth) + repeated ("</a>", maxXmlDepth), true },
+        { "one level past the limit", declaration + repeated ("<a>", maxXmlDepth + 1) + repeated ("</a>", maxXmlDepth + 1), false },
+        { "one level past the limit, never closed", declaration + repeated ("<a>", maxXmlDepth + 1), false },
         { "self-closed tags do not nest", declaration + "<Parameters>" + repeated ("<a/>", 1000) + "</Parameters>", true },
-        { "text after the root is never read", declaration + "<Parameters/>" + deepTail, true },
+        // The reader never reads past the root, but XML allows nothing there but
+        // white space and instructions.
+        { "tags after the root", declaration + "<Parameters/>" + deepTail, false },
     };
 }
 } // namespace
@@ -125,7 +130,7 @@ TEST (StateBlobGuard, AgreesWithTheReaderOnNesting)
 TEST (StateBlobGuard, AcceptsWhatTheFrameworkWrites)
 {
     juce::XmlElement root ("Parameters");
-    const juce::String unusual = juce::String::fromUTF8 ("<&>\"' caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x8E\xB5 \x01\x1f\t\r\n");
+    const juce::String unusual = juce::String::fromUTF8 ("<&>\"' caf\xC3\xA9 \xE2\x98\x83 \xF0\x9F\x8E\xB5 \t\r\n");
 
     for (int level = 0; level < 3; ++level)
     {
@@ -140,4 +145,15 @@ TEST (StateBlobGuard, AcceptsWhatTheFrameworkWrites)
         const auto text = root.toString (options).toStdString();
         EXPECT_TRUE (accepts (text)) << text;
     }
+}
+
+// The writer turns a control character into a reference ("&#1;") that XML 1.0
+// does not allow, so such a save would not restore. None can reach the state:
+// every stored text that holds one, raw or as a reference, is refused, and the
+// plug-in's own values are numbers.
+TEST (StateBlobGuard, RefusesControlCharactersEvenAsTheWriterEscapesThem)
+{
+    juce::XmlElement root ("Parameters");
+    root.createNewChildElement ("PARAM")->setAttribute ("id", juce::String::fromUTF8 ("a\x01"));
+    EXPECT_FALSE (accepts (root.toString().toStdString()));
 }

@@ -49,3 +49,59 @@ TEST (XmlWellFormedness, TheOracleComparesWholeTrees)
         EXPECT_FALSE (sameTree (*oracle, *different));
     }
 }
+
+TEST (XmlWellFormedness, TheGuardPassesExactlyTheWellFormedTextsItHasNoRuleAgainst)
+{
+    for (const auto& c : wellFormednessCases())
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (StateBlobGuards::isSafeXmlText (c.text.data(), c.text.size(), StateBlobGuards::maxXmlDepth),
+                   c.wellFormed && ! c.refusedOnPurpose);
+    }
+}
+
+TEST (XmlWellFormedness, TheReaderBuildsTheOraclesTreeFromEveryPassedText)
+{
+    for (const auto& c : wellFormednessCases())
+    {
+        if (! c.wellFormed || c.refusedOnPurpose)
+            continue;
+
+        SCOPED_TRACE (c.name);
+        const auto oracle = parseWithExpat (c.text);
+        const auto framework = parsedByTheFramework (c.text);
+        ASSERT_TRUE (oracle.has_value());
+        ASSERT_NE (framework, nullptr);
+        EXPECT_EQ (treeDifference (*oracle, *framework), "");
+    }
+}
+
+// The framework reads the text up to the length stored before it or up to a
+// zero byte, whichever comes first; the guard judges exactly those bytes.
+TEST (XmlWellFormedness, TheGuardJudgesTheBytesTheReaderReads)
+{
+    const std::string state = "<Parameters><PARAM id=\"melt\" value=\"20.0\"/></Parameters>";
+
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        size_t numBytes;
+        bool accepted;
+    };
+
+    const Case cases[] = {
+        { "the whole text", state, state.size(), true },
+        { "the text, a zero byte, then anything", state + std::string (1, '\0') + "<junk", state.size() + 6, true },
+        { "a zero byte before the root's end", state.substr (0, 20) + std::string (1, '\0') + state.substr (20), state.size() + 1, false },
+        { "a length that cuts the root's end tag", state, state.size() - 1, false },
+        { "a length that leaves junk after the root out", state + "junk", state.size(), true },
+        { "no bytes", state, 0, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (StateBlobGuards::isSafeXmlText (c.bytes.data(), c.numBytes, StateBlobGuards::maxXmlDepth), c.accepted);
+    }
+}
