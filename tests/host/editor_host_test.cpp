@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <time.h>
+#include <vector>
 
 using namespace quorin::host;
 
@@ -75,6 +78,52 @@ private:
     std::atomic<bool> finite { true };
     std::thread thread;
 };
+
+// Fills a few blocks with one value and plays them, so that the level the
+// editor shows is the one that value gives.
+void playConstant (juce::AudioPluginInstance& plugin, float sample)
+{
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), sample, buffer.getNumSamples());
+
+        plugin.processBlock (buffer, midi);
+    }
+}
+
+// CPU time of the calling thread. The hosted plug-in's editor ticks and paints
+// on the host's UI thread, here the test's own, so this is what its paints
+// cost without the waits between them (and without the X server's share).
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) + 1.0e-9 * static_cast<double> (now.tv_nsec);
+}
+
+// The UI thread's CPU time over a tenth of a second of the open view (about
+// six orb paints) once the plug-in has played blocks of the given value. The
+// stretch starts once the editor has read the new level: a paint still at the
+// previous one would count against this one.
+double viewCpuSecondsAtLevel (juce::AudioPluginInstance& plugin, float sample)
+{
+    playConstant (plugin, sample);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+
+    const auto before = threadCpuSeconds();
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    return threadCpuSeconds() - before;
+}
+
+double median (std::vector<double> values)
+{
+    std::nth_element (values.begin(), values.begin() + static_cast<std::ptrdiff_t> (values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
 } // namespace
 
 // The view opens at the editor's fixed size; while it lives the plug-in makes
@@ -150,6 +199,10 @@ TEST (HostedEditor, OpeningAndClosingWhileAudioRunsIsSafe)
 // draw with unusable geometry nor make each of its paints take seconds on the
 // host's user-interface thread. The last block's level stays while the view
 // is open, as it does when the host bypasses the plug-in after such a block.
+// The view's cost at the garbage level is compared with its cost at an
+// ordinary level in the same window, stretch by stretch in turn, so that the
+// machine's load falls on both alike; a loud frame costs a little more than a
+// quiet one, an unlimited level thousands of times as much.
 TEST (HostedEditor, ShowsAnyLevelThatGarbageInputGives)
 {
     if (! haveDisplay())
@@ -168,6 +221,11 @@ TEST (HostedEditor, ShowsAnyLevelThatGarbageInputGives)
         { "finite and enormous", 1.0e12f },
     };
 
+    constexpr float ordinarySample = 0.5f;
+    constexpr int rounds = 3;
+    constexpr double margin = 4.0;
+    constexpr double secondsThatSettleIt = 1.0; // an ordinary stretch takes about a hundredth
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -178,23 +236,30 @@ TEST (HostedEditor, ShowsAnyLevelThatGarbageInputGives)
         // Dry only, so the level is the input's own.
         hostedParameter (*plugin, 3)->setValue (0.0f);
 
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-
-        for (int block = 0; block < 4; ++block)
-        {
-            for (int ch = 0; ch < 2; ++ch)
-                juce::FloatVectorOperations::fill (buffer.getWritePointer (ch), c.sample, buffer.getNumSamples());
-
-            plugin->processBlock (buffer, midi);
-        }
-
         std::unique_ptr<juce::AudioProcessorEditor> window (plugin->createEditorIfNeeded());
         ASSERT_NE (window, nullptr);
+        playConstant (*plugin, ordinarySample);
         showFor (*window, 300);
+
+        std::vector<double> ordinary, garbage;
+
+        // A stretch of seconds is the fault itself; the remaining rounds would
+        // only repeat it.
+        while (static_cast<int> (garbage.size()) < rounds && (garbage.empty() || garbage.back() < secondsThatSettleIt))
+        {
+            ordinary.push_back (viewCpuSecondsAtLevel (*plugin, ordinarySample));
+            garbage.push_back (viewCpuSecondsAtLevel (*plugin, c.sample));
+        }
+
+        const auto ordinaryCost = median (ordinary);
+        const auto garbageCost = garbage.back() >= secondsThatSettleIt ? garbage.back() : median (garbage);
+        EXPECT_GT (ordinaryCost, 0.0) << "the view painted nothing";
+        EXPECT_LT (garbageCost, margin * ordinaryCost)
+            << "CPU seconds of the UI thread per stretch of the open view: " << garbageCost
+            << " at the garbage level, " << ordinaryCost << " at an ordinary one";
+
         window.reset();
         juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-
         plugin->releaseResources();
     }
 }
