@@ -206,6 +206,9 @@ TEST_F (IndexRange, UnknownBusDirection)
     Vst::SpeakerArrangement arrangement = 0;
     Vst::UnitID unitId = 0;
 
+    for (const auto direction : { Vst::kInput, Vst::kOutput })
+        ASSERT_EQ (component->activateBus (Vst::kAudio, direction, 0, true), kResultTrue);
+
     for (const Vst::BusDirection direction : { 2, -1, int32Min, int32Max })
     {
         SCOPED_TRACE (direction);
@@ -216,7 +219,7 @@ TEST_F (IndexRange, UnknownBusDirection)
         EXPECT_EQ (controllerUnits->getUnitByBus (Vst::kAudio, direction, 0, 0, unitId), kResultFalse);
     }
 
-    // Neither bus was switched off on the way: a block still comes out.
+    // Neither bus was switched off on the way: the block still comes out.
     Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, 512, 48000.0 };
     ASSERT_EQ (processor->setupProcessing (setup), kResultOk);
     ASSERT_EQ (component->setActive (true), kResultOk);

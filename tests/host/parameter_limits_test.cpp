@@ -77,8 +77,10 @@ protected:
     }
 
     // As a DAW restores: the component's state, then the controller re-reads it.
+    // A restore leaves the current program as it is, so that goes back first.
     void restoreStart()
     {
+        controller->setParamNormalized (id (7), 3.0 / 7.0);
         ASSERT_TRUE (setComponentState (*plugin, startState));
         Steinberg::MemoryStream stream (const_cast<void*> (startState.getData()), static_cast<Steinberg::TSize> (startState.getSize()));
         controller->setComponentState (&stream);

@@ -37,6 +37,10 @@ protected:
         ASSERT_NE (component, nullptr);
         processor = getIAudioProcessor (*plugin);
         ASSERT_NE (processor, nullptr);
+
+        // As a host does before it plays: the hosting class does it only when preparing.
+        for (const auto direction : { Vst::kInput, Vst::kOutput })
+            ASSERT_EQ (component->activateBus (Vst::kAudio, direction, 0, true), kResultTrue);
     }
 
     void TearDown() override
