@@ -127,14 +127,9 @@ TEST_F (IndexRange, UnitsProgramsAndBusesByIndex)
     Vst::SpeakerArrangement arrangement = 0;
     Vst::UnitID unitId = 0;
 
-    const auto busCount = [this] (Vst::MediaType type, Vst::BusDirection direction)
-    {
-        return component->getBusCount (type, direction);
-    };
-
-    ASSERT_EQ (busCount (Vst::kAudio, Vst::kInput), 1);
-    ASSERT_EQ (busCount (Vst::kAudio, Vst::kOutput), 1);
-    ASSERT_EQ (busCount (Vst::kEvent, Vst::kInput), 0);
+    ASSERT_EQ (component->getBusCount (Vst::kAudio, Vst::kInput), 1);
+    ASSERT_EQ (component->getBusCount (Vst::kAudio, Vst::kOutput), 1);
+    ASSERT_EQ (component->getBusCount (Vst::kEvent, Vst::kInput), 0);
 
     std::vector<IndexedCall> calls;
 
