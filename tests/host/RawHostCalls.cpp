@@ -82,7 +82,8 @@ tresult processRaw (Vst::IAudioProcessor& processor,
                     juce::AudioBuffer<float>& input,
                     juce::AudioBuffer<float>& output,
                     int32 numSamples,
-                    const std::vector<QueuedValue>& queued)
+                    const std::vector<QueuedValue>& queued,
+                    int32 symbolicSampleSize)
 {
     Vst::AudioBusBuffers inputBus, outputBus;
     inputBus.numChannels = input.getNumChannels();
@@ -94,7 +95,7 @@ tresult processRaw (Vst::IAudioProcessor& processor,
 
     Vst::ProcessData data;
     data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = Vst::kSample32;
+    data.symbolicSampleSize = symbolicSampleSize;
     data.numSamples = numSamples;
     data.numInputs = 1;
     data.numOutputs = 1;

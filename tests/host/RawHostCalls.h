@@ -24,15 +24,17 @@ namespace quorin::host
         Steinberg::Vst::ParamValue value;
     };
 
-    // One 32-bit process call on the main buses with the caller's buffers (one
+    // One process call on the main buses with the caller's 32-bit buffers (one
     // channel pointer per buffer channel) and numSamples exactly as given, with
     // each queued value in its own one-point queue of the input parameter
-    // changes. The processor's answer as it gave it.
+    // changes, announced with the given sample size. The processor's answer as
+    // it gave it.
     Steinberg::tresult processRaw (Steinberg::Vst::IAudioProcessor& processor,
                                    juce::AudioBuffer<float>& input,
                                    juce::AudioBuffer<float>& output,
                                    Steinberg::int32 numSamples,
-                                   const std::vector<QueuedValue>& queued = {});
+                                   const std::vector<QueuedValue>& queued = {},
+                                   Steinberg::int32 symbolicSampleSize = Steinberg::Vst::kSample32);
 
     // An edit controller of the module, created from its factory and connected
     // to the hosted instance's component as a DAW connects its controller, so
