@@ -1,10 +1,10 @@
 // The connection between the audio component and the edit controller, made as
 // DAWs make it, directly or through host proxies, and messages a host gets
-// wrong: none, without attributes, with another name, or carrying an address
-// that is not a live controller of this module. The component takes only a
-// controller this module made that still lives and has no other component;
-// everything else is refused with an error code. The AddressSanitizer build
-// shows a use of a controller that is gone.
+// wrong: none, without attributes, with another name, or naming no live
+// controller of this module. The component takes only a controller this module
+// made that still lives and has no other component; everything else is refused
+// with an error code. The AddressSanitizer build shows a use of a controller
+// that is gone.
 #include "ConnectionProxy.h"
 #include "HostApplication.h"
 #include "HostedPlugin.h"
@@ -58,9 +58,9 @@ struct RawPlugin
     IPtr<Vst::IConnectionPoint> componentPoint, controllerPoint;
 };
 
-// The address a controller sends its component through a proxy, as the
-// controller itself writes it into its message.
-int64 sentAddress (RawPlugin& plugin, HostApplication& host)
+// The number by which a controller names itself to its component, as it
+// writes it into its message through a proxy.
+int64 sentNumber (RawPlugin& plugin, HostApplication& host)
 {
     ConnectionProxy keeper (nullptr);
     plugin.controllerPoint->connect (&keeper);
@@ -121,23 +121,23 @@ TEST (Connection, ComponentRefusesMessagesItCannotTrust)
     ASSERT_NE (other.controllerPoint, nullptr);
     ConnectionProxy toOtherController (other.controllerPoint), toOtherComponent (other.componentPoint);
     ASSERT_TRUE (connectThroughProxies (other, toOtherController, toOtherComponent));
-    const auto boundController = sentAddress (other, host);
+    const auto boundController = sentNumber (other, host);
 
     int64 goneController = 0;
     {
         RawPlugin gone (factory, host);
         ASSERT_NE (gone.controllerPoint, nullptr);
-        goneController = sentAddress (gone, host);
+        goneController = sentNumber (gone, host);
     }
 
     HostMessage notAController;
 
-    const auto carrying = [] (int64 address, const char* id = controllerMessage)
+    const auto carrying = [] (int64 number, const char* id = controllerMessage)
     {
-        return [address, id] (HostMessage& message)
+        return [number, id] (HostMessage& message)
         {
             message.setMessageID (id);
-            message.attributes.ints[controllerMessage] = address;
+            message.attributes.ints[controllerMessage] = number;
         };
     };
 
@@ -151,9 +151,9 @@ TEST (Connection, ComponentRefusesMessagesItCannotTrust)
     const Case cases[] = {
         { "no message", true, false, {} },
         { "a message without attributes", false, true, [] (HostMessage& m) { m.setMessageID (controllerMessage); } },
-        { "the right name without an address", false, false, [] (HostMessage& m) { m.setMessageID (controllerMessage); } },
-        { "another name with a live controller's address", false, false, carrying (boundController, "TextMessage") },
-        { "address zero", false, false, carrying (0) },
+        { "the right name without a number", false, false, [] (HostMessage& m) { m.setMessageID (controllerMessage); } },
+        { "another name with a live controller's number", false, false, carrying (boundController, "TextMessage") },
+        { "zero", false, false, carrying (0) },
         { "the address of no object", false, false, carrying (0x1000) },
         { "the address of a host object", false, false, carrying ((int64) reinterpret_cast<std::intptr_t> (&notAController)) },
         { "a controller that is gone", false, false, carrying (goneController) },
