@@ -2,13 +2,10 @@
 #include "HostedPlugin.h"
 #include "../common/Vst3HostObject.h"
 
-#include <pluginterfaces/base/ipluginbase.h>
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstparameterchanges.h>
 
 #include <gtest/gtest.h>
-
-#include <dlfcn.h>
 
 using namespace Steinberg;
 
@@ -106,35 +103,18 @@ tresult processRaw (Vst::IAudioProcessor& processor,
 }
 
 ConnectedController::ConnectedController (juce::AudioPluginInstance& instance)
+    : factory (instance)
 {
     auto* component = getIComponent (instance);
-    const auto binary = bundleFile().getChildFile ("Contents/x86_64-linux/Quorin FX.so");
+    controller = factory.createController();
 
-    // The module the instance was loaded from, with one more reference, so
-    // that it stays while this controller lives.
-    module = dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-
-    if (component == nullptr || module == nullptr)
-    {
-        ADD_FAILURE() << "the hosted instance's module is not loaded";
-        return;
-    }
-
-    auto* getFactory = reinterpret_cast<IPluginFactory* (*) ()> (dlsym (module, "GetPluginFactory"));
-    const auto factory = owned (getFactory != nullptr ? getFactory() : nullptr);
-    TUID controllerId {};
-    void* object = nullptr;
-
-    if (factory == nullptr
-        || component->getControllerClassId (controllerId) != kResultTrue
-        || factory->createInstance (controllerId, Vst::IEditController::iid, &object) != kResultOk
-        || object == nullptr)
+    if (component == nullptr || controller == nullptr)
     {
         ADD_FAILURE() << "the module made no edit controller";
+        controller = nullptr;
         return;
     }
 
-    controller = owned (static_cast<Vst::IEditController*> (object));
     controllerPoint = FUnknownPtr<Vst::IConnectionPoint> (controller.get());
     componentPoint = FUnknownPtr<Vst::IConnectionPoint> (component);
 
@@ -157,8 +137,5 @@ ConnectedController::~ConnectedController()
     controllerPoint = nullptr;
     componentPoint = nullptr;
     controller = nullptr;
-
-    if (module != nullptr)
-        dlclose (module);
 }
 } // namespace quorin::host

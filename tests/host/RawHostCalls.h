@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModuleFactory.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <pluginterfaces/base/smartpointer.h>
@@ -54,7 +56,7 @@ namespace quorin::host
         Steinberg::Vst::IEditController* get() const { return controller.get(); }
 
     private:
-        void* module = nullptr;
+        ModuleFactory factory;
         Steinberg::IPtr<Steinberg::Vst::IEditController> controller;
         Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> controllerPoint, componentPoint;
     };
