@@ -18,7 +18,8 @@ set(quorin_client_patches
     "${CMAKE_CURRENT_SOURCE_DIR}/patches/juce-vst3-client-state-streams.patch"
     "${CMAKE_CURRENT_SOURCE_DIR}/patches/juce-vst3-client-connection.patch"
     "${CMAKE_CURRENT_SOURCE_DIR}/patches/juce-vst3-client-host-strings.patch"
-    "${CMAKE_CURRENT_SOURCE_DIR}/patches/juce-vst3-client-editor-view.patch")
+    "${CMAKE_CURRENT_SOURCE_DIR}/patches/juce-vst3-client-editor-view.patch"
+    "${CMAKE_CURRENT_SOURCE_DIR}/patches/juce-vst3-client-controller-listeners.patch")
 get_target_property(quorin_vst3_client_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
 set(quorin_vst3_client_unit ${quorin_vst3_client_sources})
 list(FILTER quorin_vst3_client_unit INCLUDE REGEX "/juce_audio_plugin_client_VST3\\.cpp$")

@@ -97,7 +97,7 @@ IPtr<IPlugView> RawInstance::createView() const
     return owned (editController->createView (Vst::ViewType::kEditor));
 }
 
-void RawInstance::end (EndOrder order, bool terminate)
+void RawInstance::disconnect()
 {
     if (componentPoint != nullptr && controllerPoint != nullptr)
     {
@@ -107,32 +107,39 @@ void RawInstance::end (EndOrder order, bool terminate)
 
     componentPoint = nullptr;
     controllerPoint = nullptr;
+}
 
-    const auto endController = [this, terminate]
-    {
-        if (editController != nullptr && terminate)
-            editController->terminate();
+void RawInstance::endController (bool terminate)
+{
+    disconnect();
 
-        editController = nullptr;
-    };
+    if (editController != nullptr && terminate)
+        editController->terminate();
 
-    const auto endComponent = [this, terminate]
-    {
-        if (component != nullptr && terminate)
-            component->terminate();
+    editController = nullptr;
+}
 
-        component = nullptr;
-    };
+void RawInstance::endComponent (bool terminate)
+{
+    disconnect();
 
+    if (component != nullptr && terminate)
+        component->terminate();
+
+    component = nullptr;
+}
+
+void RawInstance::end (EndOrder order, bool terminate)
+{
     if (order == EndOrder::controllerFirst)
     {
-        endController();
-        endComponent();
+        endController (terminate);
+        endComponent (terminate);
     }
     else
     {
-        endComponent();
-        endController();
+        endComponent (terminate);
+        endController (terminate);
     }
 }
 

@@ -50,6 +50,7 @@ namespace quorin::host
 
         // nullptr (and the current test failed) when it could not be made.
         Steinberg::Vst::IEditController* controller() const { return editController.get(); }
+        Steinberg::Vst::IComponent* audioComponent() const { return component.get(); }
 
         // A new editor view from the controller; empty when it makes none.
         Steinberg::IPtr<Steinberg::IPlugView> createView() const;
@@ -61,7 +62,13 @@ namespace quorin::host
         // Views made from it may live on.
         void end (EndOrder, bool terminate);
 
+        // The same for one of the two objects alone (both are disconnected first).
+        void endController (bool terminate);
+        void endComponent (bool terminate);
+
     private:
+        void disconnect();
+
         Steinberg::IPtr<Steinberg::Vst::IComponent> component;
         Steinberg::IPtr<Steinberg::Vst::IEditController> editController;
         Steinberg::IPtr<Steinberg::Vst::IConnectionPoint> componentPoint, controllerPoint;
