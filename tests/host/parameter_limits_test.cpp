@@ -5,6 +5,7 @@
 #include "ComponentState.h"
 #include "HostedPlugin.h"
 #include "RawHostCalls.h"
+#include "../common/StoredStateBytes.h"
 #include "../common/TestSignals.h"
 
 #include <public.sdk/source/common/memorystream.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 using namespace quorin::host;
+using quorin::test::bytesOf;
 using Steinberg::kResultFalse;
 using Steinberg::kResultTrue;
 
@@ -28,11 +30,6 @@ const double outOfRange[] = { 2.0, -1.0, 1.0 + 1e-12, -std::numeric_limits<doubl
 double limited (double value)
 {
     return juce::jlimit (0.0, 1.0, value);
-}
-
-std::string bytesOf (const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*> (block.getData()), block.getSize() };
 }
 
 class ParameterLimits : public testing::Test

@@ -3,6 +3,7 @@
 #include "ComponentState.h"
 #include "HostedPlugin.h"
 #include "RawHostCalls.h"
+#include "../common/StoredStateBytes.h"
 #include "../common/TestSignals.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
@@ -13,6 +14,7 @@
 #include <string>
 
 using namespace quorin::host;
+using quorin::test::bytesOf;
 using namespace Steinberg;
 
 namespace
@@ -20,11 +22,6 @@ namespace
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr int32 int32Max = std::numeric_limits<int32>::max();
-
-std::string bytesOf (const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
 
 class SetupRefusals : public testing::Test
 {

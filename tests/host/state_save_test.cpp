@@ -23,11 +23,6 @@ namespace
 // The largest state the client takes, and so writes (its state-streams patch).
 constexpr size_t stateCap = 1 << 20;
 
-std::string bytesOf (const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
-
 WriteLimits inPieces (Steinberg::int32 piece)
 {
     WriteLimits limits;

@@ -41,11 +41,6 @@ juce::MemoryBlock mixAt40 (size_t blobSize = 0)
     return blobSize > unpadded.getSize() ? blobOf (blobSize - unpadded.getSize()) : unpadded;
 }
 
-std::string bytesOf (const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
-
 bool holdsMixAt40 (const juce::MemoryBlock& state)
 {
     return bytesOf (state).find ("id=\"mix\" value=\"40.0\"") != std::string::npos;
