@@ -76,6 +76,7 @@ inline std::vector<WellFormednessCase> wellFormednessCases()
         { "an empty root", declaration + "<Parameters/>", true, false },
         { "an empty root with an end tag", declaration + "<Parameters></Parameters>", true, false },
         { "a root with another name", declaration + "<Other><PARAM id=\"melt\" value=\"20.0\"/></Other>", true, false },
+        { "a root name in other letter case", declaration + "<parameters>" + melt + mix + "</parameters>", true, false },
         { "nesting exactly at the limit", nested (32), true, false },
 
         // Well-formed, refused by the guard's own rules.

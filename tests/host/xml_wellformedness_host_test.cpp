@@ -46,12 +46,18 @@ void expectValues (const Values& actual, const Values& expected)
         EXPECT_NEAR (actual[i], expected[i], 1.0e-3) << parameterIds[i];
 }
 
+// The root's name is the state's type, matched ignoring letter case.
+bool namesTheState (const OracleElement& root)
+{
+    return juce::String (root.name).equalsIgnoreCase ("Parameters");
+}
+
 // The values an applied text leaves: a child of a "Parameters" root that names
 // a parameter sets it (to its default without a "value"; the last such child
 // wins), and a parameter no child names keeps its value.
 Values appliedValues (const OracleElement& root, Values values)
 {
-    if (root.name != "Parameters")
+    if (! namesTheState (root))
         return values;
 
     for (const auto& child : root.children)
@@ -111,7 +117,7 @@ TEST (HostedXmlWellFormedness, BrokenTextsChangeNothingAndWellFormedOnesApply)
         restoreThroughHost (*plugin, blobOf (c.text));
 
         const auto oracle = parseWithExpat (c.text);
-        const auto applied = c.wellFormed && ! c.refusedOnPurpose && oracle.has_value() && oracle->name == "Parameters";
+        const auto applied = c.wellFormed && ! c.refusedOnPurpose && oracle.has_value() && namesTheState (*oracle);
         expectValues (heldValues (*plugin), applied ? appliedValues (*oracle, moved) : moved);
 
         if (! applied)
