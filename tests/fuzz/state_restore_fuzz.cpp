@@ -10,8 +10,8 @@
 //   or off its grid;
 // - after which the save fails, or a new instance restoring that save holds
 //   other values or saves other bytes (what plays is what reopens);
-// - before which the reset to the default state leaves other bytes than a new
-//   instance saves.
+// - before which the reset to the default state leaves other values or bytes
+//   than a new instance holds and saves.
 #include "processor/PluginProcessor.h"
 #include "processor/StateBlobGuards.h"
 #include "tests/common/XmlOracle.h"
@@ -200,6 +200,7 @@ public:
 
         played = std::make_unique<Instance> (*factory);
         defaultState = played->save();
+        defaultValues = played->values();
         reopened = std::make_unique<Instance> (*factory);
         require (reopened->save() == defaultState, "two new instances save different states");
 
@@ -266,6 +267,12 @@ private:
     {
         require (instance.restore (defaultState) == kResultOk, "the default state is refused");
 
+        // The bytes alone could hide a value left behind: the restore keeps a
+        // stored text that the parameter already holds within rounding.
+        if (const auto values = instance.values(); ! sameValues (values, defaultValues))
+            finding ("the reset to the default state leaves other values than a new instance holds: "
+                     + instance.describe (values));
+
         if (instance.save() != defaultState)
             finding ("the reset to the default state leaves other bytes than a new instance saves");
     }
@@ -276,6 +283,7 @@ private:
     Vst::IConnectionPoint* componentPoint = nullptr;
     Vst::IConnectionPoint* controllerPoint = nullptr;
     Bytes defaultState;
+    Values defaultValues {};
 };
 
 int depthOf (const quorin::test::OracleElement& root)
