@@ -6,19 +6,28 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 using namespace Steinberg;
 
 namespace
 {
-// The "value" of each PARAM child of a root named "Parameters", by "id" (the
-// first child of an id wins, as in the framework's tree), read with expat.
+bool equalIgnoringAsciiCase (std::string_view a, std::string_view b)
+{
+    const auto lower = [] (char c) { return c >= 'A' && c <= 'Z' ? static_cast<char> (c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal (a.begin(), a.end(), b.begin(), [&] (char x, char y) { return lower (x) == lower (y); });
+}
+
+// The "value" of each PARAM child of a root named "Parameters" in any letter
+// case (the plug-in matches its state's type so), by "id" (the first child of
+// an id wins, as in the framework's tree), read with expat.
 // That is what a restore of the text sets; the rest keep their values.
 std::map<std::string, double> valuesNamedBy (const std::string& text)
 {
@@ -33,7 +42,7 @@ std::map<std::string, double> valuesNamedBy (const std::string& text)
             auto& reader = *static_cast<Reader*> (userData);
             ++reader.depth;
             if (reader.depth == 1)
-                reader.rootIsParameters = std::string (name) == "Parameters";
+                reader.rootIsParameters = equalIgnoringAsciiCase (name, "Parameters");
             if (reader.depth != 2 || ! reader.rootIsParameters || std::string (name) != "PARAM")
                 return;
 
