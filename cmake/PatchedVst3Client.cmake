@@ -1,8 +1,9 @@
 # ---------------------------------------------------------------------------
 # The framework's VST3 client, hardened against hostile hosts.
-# It trusts its own state trailer, the host's block sizes, bus counts and
-# parameter values, and its factory lacks what the plug-in's host binding asks
-# (see each patch's header). The one client source is copied into the build
+# It trusts its own state trailer, the host's block sizes, bus counts, indices,
+# parameter values, processing setups, state streams, connection messages,
+# strings and view calls, and its factory lacks what the plug-in's host binding
+# asks (see each patch's header). The one client source is copied into the build
 # tree (LF line endings), patched there in the order below, and compiled in
 # place of the installed one; the rest of the framework stays as the
 # distribution ships it. A patch that no longer applies stops the configure.
