@@ -6,6 +6,7 @@
 #include "HostMessage.h"
 #include "HostedPlugin.h"
 #include "ModuleFactory.h"
+#include "RawHostCalls.h"
 
 #include <pluginterfaces/vst/ivstchannelcontextinfo.h>
 
@@ -62,22 +63,19 @@ TEST (HostStrings, ChannelNameIsReadWithinItsField)
 {
     auto plugin = loadHostedPlugin();
     ASSERT_NE (plugin, nullptr);
-    ModuleFactory factory (*plugin);
-    HostApplication host;
 
     for (const auto& length : lengthsAround (128))
     {
         SCOPED_TRACE (length.label);
-        const auto controller = factory.createController();
-        ASSERT_NE (controller, nullptr);
-        ASSERT_EQ (controller->initialize (&host), kResultOk);
+        // Only a controller that reaches a processor passes the name on, so it is connected.
+        const ConnectedController controller (*plugin);
+        ASSERT_NE (controller.get(), nullptr);
         FUnknownPtr<Vst::ChannelContext::IInfoListener> listener (controller.get());
         ASSERT_NE (listener, nullptr);
 
         HostAttributeList channel;
         channel.strings[Vst::ChannelContext::kChannelNameKey] = length.text;
         EXPECT_EQ (listener->setChannelContextInfos (&channel), kResultOk);
-        controller->terminate();
     }
 }
 
